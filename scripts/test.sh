@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test suite:
+# the full build's tests, then the CPU tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Works with no display: when DISPLAY is unset it
+# starts its own Xvfb for the GL and end-to-end tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  display=99
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+  done
+  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$display"
+  echo "test: started Xvfb on $DISPLAY"
+fi
+
+echo "== tests =="
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== CPU tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMERION_SANITIZE=ON
+cmake --build build-sanitize -j "$jobs" --target cpu_tests timeline_dump
+ctest --test-dir build-sanitize -L cpu --output-on-failure -j "$jobs"

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "run_timeline.h"
+#include "timeline/demo.h"
+
+namespace {
+
+constexpr float kBeat = 0.48f;
+
+float beats(float n) { return n * kBeat; }
+float justAfter(float t) { return std::nextafter(t, 1e9f); }
+
+TEST(SceneSchedule, ThresholdsAreStrictBeatTimesInSinglePrecision) {
+    struct Case {
+        float beat;
+        int before, after;
+    };
+    const Case cases[] = {{64, 3, 7}, {81, 7, 5}, {129, 5, 4}, {161, 4, 6}, {288, 6, 1}, {335, 1, 2}};
+    for (const Case& c : cases) {
+        const float threshold = beats(c.beat);
+        EXPECT_EQ(chooseScene(threshold, kBeat), c.before) << c.beat << "b";
+        EXPECT_EQ(chooseScene(justAfter(threshold), kBeat), c.after) << c.beat << "b";
+    }
+    // 64b is the single-precision 30.72 s.
+    EXPECT_EQ(beats(64), 30.72f);
+    EXPECT_EQ(chooseScene(30.72f, kBeat), 3);
+    EXPECT_EQ(chooseScene(0.0f, kBeat), 3);
+    EXPECT_EQ(chooseScene(188.0f, kBeat), 2);
+}
+
+TEST(SceneSchedule, LatticePhasesUseStrictLessThan) {
+    struct Case {
+        float beat;
+        char atBoundary;
+    };
+    const Case cases[] = {{176, 'b'}, {192, 'c'}, {224, 'd'}, {240, 'e'}, {256, 'f'}, {272, 'g'}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(latticeCameraPhase(beats(c.beat), kBeat), c.atBoundary) << c.beat << "b";
+        EXPECT_EQ(latticeCameraPhase(std::nextafter(beats(c.beat), 0.0f), kBeat), c.atBoundary - 1) << c.beat << "b";
+    }
+    EXPECT_EQ(latticeCameraPhase(beats(162), kBeat), 'a');
+}
+
+TEST(SceneSchedule, FrameAtOneHundredSecondsFollowsTheLatticeRoad) {
+    Demo demo;
+    runTimelineTo(demo, 100.0f);
+    EXPECT_EQ(demo.sceneId, 6);
+    EXPECT_EQ(latticeCameraPhase(100.0f, kBeat), 'c');
+    EXPECT_FLOAT_EQ(demo.fovScale, std::tan(30.0f * 3.14159265f / 180.0f));
+    const SceneParameters& p = demo.sceneParameters;
+    EXPECT_EQ(p.overlayAmount, 0.3f);
+    EXPECT_EQ(p.overlayTexture, CatalogueTexture::overlayTextureB);
+    EXPECT_EQ(p.trails, 0.5f);
+    EXPECT_FLOAT_EQ(p.rotSpeed, 30.0f);
+    // Phase c: placed at (-5, m, 0) looking at (0, -500, 0).
+    EXPECT_EQ(demo.cameraPosition.x, -5.0f);
+    EXPECT_EQ(demo.cameraPosition.y, p.motionValue);
+    EXPECT_LT(p.motionValue, -4.0f);
+    EXPECT_GT(p.motionValue, -99.0f);
+    EXPECT_EQ(demo.cameraDirection.y, -500.0f - p.motionValue);
+}
+
+TEST(SceneSchedule, PhaseFirstKeyAtItsOwnBoundaryHoldsTheFirstValue) {
+    Demo demo;
+    runTimelineTo(demo, beats(192));
+    EXPECT_EQ(demo.sceneParameters.motionValue, -4.0f);
+    EXPECT_EQ(demo.cameraPosition.y, -4.0f);
+}
+
+TEST(SceneSchedule, OpeningFrameAndTheSceneControlDip) {
+    Demo demo;
+    demo.updateTimeline(0.0f);
+    const SceneParameters& p = demo.sceneParameters;
+    EXPECT_EQ(demo.sceneId, 3);
+    EXPECT_EQ(p.sceneFade, 0.0f);
+    EXPECT_EQ(p.layerFade, 0.0f);
+    EXPECT_EQ(p.motionValue, -5.0f);
+    EXPECT_EQ(p.fieldOfView, 160.0f);
+    EXPECT_EQ(p.particleControl2, 5.0f);
+    EXPECT_EQ(p.overlayTexture, CatalogueTexture::overlayTextureB);
+
+    demo.updateTimeline(0.05f);
+    // Keys 0 and 0 followed by 1: the curve starts below zero.
+    EXPECT_LT(p.sceneControl, 0.0f);
+    EXPECT_NEAR(p.sceneControl, -0.0000017f, 0.0000002f);
+    EXPECT_FLOAT_EQ(p.particleControl2, 5.3f);
+}
+
+TEST(SceneSchedule, TubeFlightCamera) {
+    Demo demo;
+    const float t = 12.5f;
+    runTimelineTo(demo, t);
+    EXPECT_EQ(demo.cameraPosition.z, 6.0f * t + 5.0f);
+    EXPECT_EQ(demo.cameraDirection.z, 1000.0f);
+    const float* c = demo.cameraMatrix.m;
+    EXPECT_EQ(c[0], -1.0f);
+    EXPECT_EQ(c[5], 1.0f);
+    EXPECT_EQ(c[10], -1.0f);
+    EXPECT_EQ(c[14], 6.0f * t + 5.0f);
+    EXPECT_EQ(demo.viewMatrix.m[14], 6.0f * t + 5.0f);
+    EXPECT_EQ(demo.viewMatrix.m[12], 0.0f);
+}
+
+TEST(SceneSchedule, PictureSceneInheritsTheWideFieldOfViewAndTheCamera) {
+    Demo demo;
+    runTimelineTo(demo, beats(64));
+    const Vec3 eyeAtEndOfFlight = demo.camera.position;
+    runTimelineTo(demo, 35.0f);
+    EXPECT_EQ(demo.sceneId, 7);
+    EXPECT_FLOAT_EQ(demo.fovScale, std::tan(80.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(demo.camera.position.z, eyeAtEndOfFlight.z);
+    EXPECT_EQ(demo.sceneParameters.overlayAmount, 0.0f);
+    EXPECT_EQ(demo.sceneParameters.overlayTexture, CatalogueTexture::zoomTexture);
+}
+
+TEST(SceneSchedule, MetaballDriftRestartsAndStallsAsSpecified) {
+    // A frame inside the first half beat resets to (0, 0, 18), then the camera
+    // drifts sideways by 4 units per second of frame time.
+    Demo demo;
+    runTimelineTo(demo, 61.9f);
+    demo.updateTimeline(62.0f);  // 129b = 61.92 < 62.0 < 129.5b = 62.16
+    EXPECT_EQ(demo.sceneId, 4);
+    const Vec3 afterReset = demo.camera.position;
+    EXPECT_NEAR(length(afterReset - Vec3{0, 0, 18}), 4.0f * 0.1f, 1e-4f);
+
+    const Vec3 before = demo.camera.position;
+    const Vec3 right = demo.camera.right;
+    demo.updateTimeline(62.5f);
+    const Vec3 moved = demo.camera.position;
+    EXPECT_NEAR(moved.x, before.x - right.x * 2.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, before.z - right.z * 2.0f, 1e-5f);
+
+    // The same time again (deltaTime 0) and a stall of 1 s or more: no move.
+    demo.updateTimeline(62.5f);
+    EXPECT_EQ(demo.camera.position.x, moved.x);
+    demo.updateTimeline(63.5f);
+    EXPECT_EQ(demo.camera.position.x, moved.x);
+    EXPECT_EQ(demo.camera.position.z, moved.z);
+    // Scene 4 never writes trails: it keeps scene 5's 0.
+    EXPECT_EQ(demo.sceneParameters.trails, 0.0f);
+    EXPECT_EQ(demo.sceneParameters.overlayTexture, CatalogueTexture::zoomTexture);
+}
+
+TEST(SceneSchedule, MetaballDriftWithoutAResetFrameStartsWhereTheSpheresLeftIt) {
+    Demo demo;
+    runTimelineTo(demo, 61.0f);
+    EXPECT_EQ(demo.sceneId, 5);
+    demo.updateTimeline(62.5f);  // past 129.5b and a 1.5 s stall: neither reset nor drift
+    EXPECT_EQ(demo.sceneId, 4);
+    EXPECT_EQ(demo.camera.position.x, 20.0f);
+    EXPECT_EQ(demo.camera.position.y, -7.0f);
+    EXPECT_EQ(demo.camera.position.z, 32.0f);
+}
+
+TEST(SceneSchedule, SpheresCameraLooksAtTheMotionTarget) {
+    Demo demo;
+    runTimelineTo(demo, beats(112));
+    const SceneParameters& p = demo.sceneParameters;
+    EXPECT_EQ(demo.sceneId, 5);
+    EXPECT_EQ(p.motionValue, -25.0f);
+    EXPECT_EQ(p.spritePosition.z, -50.0f);
+    EXPECT_EQ(demo.cameraPosition.x, 20.0f);
+    EXPECT_EQ(demo.cameraDirection.x, -3.0f);
+    EXPECT_EQ(demo.cameraDirection.y, 2.0f);
+    EXPECT_EQ(demo.cameraDirection.z, 25.0f - 32.0f);
+    // The control track heads for 50 at 144b but the scene ends first.
+    EXPECT_GT(p.sceneControl, -70.0f);
+    EXPECT_LT(p.sceneControl, 50.0f);
+}
+
+TEST(SceneSchedule, TunnelSpriteRidesThePathBehindThenAhead) {
+    Demo demo;
+    runTimelineTo(demo, justAfter(beats(288)));
+    EXPECT_EQ(demo.sceneId, 1);
+    EXPECT_NEAR(demo.sceneParameters.spritePosition.z - demo.camera.position.z, -7.0f, 1e-3f);
+
+    runTimelineTo(demo, beats(304));
+    const float t = beats(304);
+    const Vec3 sprite = demo.sceneParameters.spritePosition;
+    EXPECT_NEAR(sprite.z - demo.camera.position.z, 4.0f, 1e-3f);
+    const float s = 4.0f + 6.0f * t;
+    EXPECT_NEAR(sprite.x, 2.4f * std::sin(0.11f * s), 1e-4f);
+    EXPECT_NEAR(sprite.y, 2.1f * std::cos(0.15f * s), 1e-4f);
+    EXPECT_EQ(demo.sceneParameters.overlayTexture, CatalogueTexture::overlayTextureA);
+}
+
+TEST(SceneSchedule, UpVectorTurnsInTheLatticeAndIsResetInTheTunnel) {
+    Demo demo;
+    runTimelineTo(demo, beats(250));
+    // Looking almost straight down in the first phases tipped the carried up
+    // vector towards the horizontal, and it stays there.
+    EXPECT_LT(std::fabs(demo.camera.up.y), 0.9f);
+
+    runTimelineTo(demo, 150.0f);
+    EXPECT_EQ(demo.sceneId, 1);
+    // Reset to (0, 1, 0) before the update, then projected: up keeps only the
+    // part orthogonal to forward and is not renormalised.
+    const float d = demo.camera.forward.y;
+    EXPECT_NEAR(length(demo.camera.up), std::sqrt(1.0f - d * d), 1e-5f);
+    EXPECT_GT(demo.camera.up.y, 0.9f);
+}
+
+TEST(SceneSchedule, ZoomCaptionFlashesAreSplineKeys) {
+    Demo demo;
+    runTimelineTo(demo, 162.0f);
+    struct Case {
+        float beat, layerFade;
+    };
+    const Case cases[] = {{347, 1}, {351, 0}, {359, 1}, {363, 0}, {371, 1}, {375, 0}};
+    for (const Case& c : cases) {
+        runTimelineTo(demo, beats(c.beat));
+        EXPECT_EQ(demo.sceneId, 2);
+        EXPECT_EQ(demo.sceneParameters.layerFade, c.layerFade) << c.beat << "b";
+    }
+    // Between 351b and 355b the curve runs from 0 to 1 smoothly, not as a step.
+    runTimelineTo(demo, beats(353));
+    EXPECT_GT(demo.sceneParameters.layerFade, 0.1f);
+    EXPECT_LT(demo.sceneParameters.layerFade, 0.9f);
+}
+
+}  // namespace

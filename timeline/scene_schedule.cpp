@@ -1,0 +1,293 @@
+// The timeline half of a frame: which scene plays, what its keyframe tracks
+// say, and where its camera stands. Key times written in beats are rebuilt from
+// beatLength on every frame, in single precision, exactly as the thresholds.
+
+#include <cmath>
+
+#include "timeline/demo.h"
+#include "timeline/keyframe_track.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+}  // namespace
+
+int chooseScene(float t, float beatLength) {
+    // Each test stands on its own; all comparisons are strict.
+    int scene = 3;
+    if (t > 64.0f * beatLength) scene = 7;
+    if (t > 81.0f * beatLength) scene = 5;
+    if (t > 129.0f * beatLength) scene = 4;
+    if (t > 161.0f * beatLength) scene = 6;
+    if (t > 288.0f * beatLength) scene = 1;
+    if (t > 335.0f * beatLength) scene = 2;
+    return scene;
+}
+
+char latticeCameraPhase(float t, float beatLength) {
+    if (t < 176.0f * beatLength) return 'a';
+    if (t < 192.0f * beatLength) return 'b';
+    if (t < 224.0f * beatLength) return 'c';
+    if (t < 240.0f * beatLength) return 'd';
+    if (t < 256.0f * beatLength) return 'e';
+    if (t < 272.0f * beatLength) return 'f';
+    return 'g';
+}
+
+void Demo::updateTimeline(float t) {
+    previousTime = currentTime;
+    currentTime = t;
+    deltaTime = currentTime - previousTime;
+
+    sceneId = chooseScene(t, beatLength);
+    switch (sceneId) {
+        case 1: updateTunnelScene(t); break;
+        case 2: updateZoomScene(t); break;
+        case 3: updateTubesScene(t); break;
+        case 4: updateMetaballScene(t); break;
+        case 5: updateSpheresScene(t); break;
+        case 6: updateLatticeScene(t); break;
+        case 7: updatePictureScene(t); break;
+        default: break;
+    }
+
+    // The product is formed before the division, in single precision.
+    fovScale = std::tan(sceneParameters.fieldOfView * kPi / 360.0f);
+    camera.update();
+    viewMatrix.copyFrom(camera.viewMatrix);
+    cameraMatrix.copyFrom(camera.cameraMatrix);
+}
+
+void Demo::placeCamera(Vec3 position, Vec3 target) {
+    cameraPosition = position;
+    camera.position = cameraPosition;
+    cameraDirection = target - camera.position;
+    camera.forward = cameraDirection;
+}
+
+// Scene 3, 0 s to 64b: the tube flight that opens the production. It comes
+// first and writes every parameter except spritePosition.
+void Demo::updateTubesScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float layerFade[] = {0, 0, 10, 1, 18, 1, 24, 0, endKeyTime, 0};
+    const float sceneFade[] = {0, 0, 16, 0, 20, 1, endKeyTime, 1};
+    const float particleFade[] = {0, 0, 5, 0, 20, 1, endKeyTime, 1};
+    const float sceneControl[] = {0, 0, beats(56), 0, beats(64), 1, endKeyTime, 1};
+    const float motion[] = {0, -5, beats(16), -5, beats(24), 5, beats(32), -5, endKeyTime, -5};
+
+    p.layerFade = evaluateTrack1(layerFade, t);
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    p.particleFade = evaluateTrack1(particleFade, t);
+    p.sceneControl = evaluateTrack1(sceneControl, t);
+    p.motionValue = evaluateTrack1(motion, t);
+    p.overlayAmount = 0.7f;
+    p.overlayTexture = CatalogueTexture::overlayTextureB;
+    p.fieldOfView = 160.0f;
+    p.focalDepth = 5.0f;
+    p.fstop = 50.0f;
+    p.rotSpeed = 0.0f;
+    p.trails = 0.0f;
+    p.particleControl1 = 50.0f;
+    p.particleControl2 = 6.0f * t + 5.0f;
+    p.particleControl3 = 0.0f;
+
+    placeCamera({0.0f, 0.0f, 6.0f * t + 5.0f}, {0.0f, 0.0f, 6.0f * t + 1005.0f});
+}
+
+// Scene 7, 64b to 81b: the title picture. The camera and the field of view
+// stay as scene 3 left them.
+void Demo::updatePictureScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float sceneFade[] = {beats(64), 1, beats(70), 0, endKeyTime, 0};
+    const float layerFade[] = {beats(64), 1, beats(78), 1, beats(81), 0, endKeyTime, 0};
+
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    p.layerFade = evaluateTrack1(layerFade, t);
+    p.overlayAmount = 0.0f;
+    p.overlayTexture = CatalogueTexture::zoomTexture;
+}
+
+// Scene 5, 81b to 129b: the four spheres.
+void Demo::updateSpheresScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float sceneFade[] = {beats(81), 0, beats(90), 1, beats(127), 1, beats(129), 0, endKeyTime, 0};
+    // The second key lies after the scene's end: within the scene the value
+    // only travels part of the way from -70 towards 50.
+    const float sceneControl[] = {beats(81), -70, beats(144), 50, endKeyTime, 50};
+    const float motion[] = {beats(81), -50, beats(112), -25, endKeyTime, -25};
+
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    p.sceneControl = evaluateTrack1(sceneControl, t);
+    p.motionValue = evaluateTrack1(motion, t);
+    p.overlayAmount = 0.3f;
+    p.overlayTexture = CatalogueTexture::overlayTextureB;
+    p.fieldOfView = 60.0f;
+    p.focalDepth = 5.0f;
+    p.fstop = 50.0f;
+    p.trails = 0.0f;
+    p.particleFade = 1.0f;
+    p.particleControl1 = 10.0f;
+    p.particleControl2 = 0.0f;
+    p.particleControl3 = 0.0f;
+    p.spritePosition = {0.0f, 0.0f, -50.0f};
+
+    placeCamera({20.0f, -7.0f, 32.0f}, {17.0f, -5.0f, -p.motionValue});
+}
+
+// Scene 4, 129b to 161b: the metaballs and the greetings. trails is not
+// written here and keeps scene 5's value.
+void Demo::updateMetaballScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float sceneFade[] = {beats(129), 0, beats(133), 1, beats(153), 1, beats(161), 0, endKeyTime, 0};
+    const float layerFade[] = {beats(129), 0,  beats(137), 0, beats(149), 1, beats(153), 1,
+                               beats(161), 0,  endKeyTime, 0};
+
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    p.layerFade = evaluateTrack1(layerFade, t);
+    p.overlayAmount = 0.5f;
+    p.overlayTexture = CatalogueTexture::zoomTexture;
+    p.fieldOfView = 50.0f;
+    p.focalDepth = 5.0f;
+    p.fstop = 50.0f;
+    p.particleFade = 1.0f;
+    p.particleControl1 = 10.0f;
+    p.particleControl2 = 0.0f;
+    p.particleControl3 = 0.0f;
+
+    // The camera is moved, not placed: it looks at the origin and drifts
+    // sideways at 4 units per second, restarting at (0, 0, 18) during the
+    // scene's first half beat. A stalled or backward frame leaves it standing.
+    cameraDirection = Vec3{0.0f, 0.0f, 0.0f} - camera.position;
+    camera.forward = cameraDirection;
+    if (t > beats(129.0f) && t < beats(129.5f)) camera.position = {0.0f, 0.0f, 18.0f};
+    if (deltaTime > 0.0f && deltaTime < 1.0f) {
+        camera.position = camera.position - camera.right * (4.0f * deltaTime);
+    }
+}
+
+// Scene 6, 161b to 288b: the lattice, with seven camera phases. The up vector
+// carried through the near-vertical phases a to c stays turned afterwards.
+void Demo::updateLatticeScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float sceneFade[] = {beats(161), 1, beats(280), 1, beats(288), 0, endKeyTime, 0};
+    const float sceneControl[] = {beats(161), 1, beats(192), 0, endKeyTime, 0};
+
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    p.sceneControl = evaluateTrack1(sceneControl, t);
+    p.overlayAmount = 0.3f;
+    p.overlayTexture = CatalogueTexture::overlayTextureB;
+    p.layerFade = 0.0f;
+    p.fieldOfView = 60.0f;
+    p.focalDepth = 5.0f;
+    p.fstop = 50.0f;
+    p.trails = 0.5f;
+    p.particleFade = 1.0f;
+    p.particleControl1 = 10.0f;
+    p.particleControl2 = 0.0f;
+    p.particleControl3 = 0.0f;
+
+    switch (latticeCameraPhase(t, beatLength)) {
+        case 'a':
+            p.rotSpeed = 0.0f;
+            placeCamera({16.0f, -14.0f, -17.0f}, {200.0f * std::sin(0.2f * t) - 100.0f, -500.0f, 0.0f});
+            break;
+        case 'b':
+            p.rotSpeed = 0.0f;
+            placeCamera({7.66f, -7.4f, -10.9f}, {0.0f, -500.0f, 300.0f * std::cos(0.2f * t)});
+            break;
+        case 'c': {
+            // The end key (-100) differs from the last real key (-99) and bends
+            // the last segment.
+            const float motion[] = {beats(192), -4, beats(224), -99, endKeyTime, -100};
+            p.rotSpeed = 0.3f * t;
+            p.motionValue = evaluateTrack1(motion, t);
+            const float m = p.motionValue;
+            placeCamera({-5.0f, m, 0.0f}, {0.0f, -500.0f, 0.0f});
+            break;
+        }
+        case 'd': {
+            const float motion[] = {beats(224), -50, beats(240), -5, endKeyTime, -5};
+            p.rotSpeed = 0.3f * t;
+            p.motionValue = evaluateTrack1(motion, t);
+            const float m = p.motionValue;
+            placeCamera({7.0f, m, 7.0f}, {0.0f, -25.0f, 0.0f});
+            break;
+        }
+        case 'e':
+            p.rotSpeed = 0.3f * t;
+            placeCamera({-9.0f, -65.0f, 4.0f}, {std::cos(0.3f * t), -50.0f, 0.0f});
+            break;
+        case 'f': {
+            const float motion[] = {beats(256), -100, beats(272), -50, endKeyTime, -50};
+            p.rotSpeed = 0.3f * t;
+            p.motionValue = evaluateTrack1(motion, t);
+            const float m = p.motionValue;
+            placeCamera({-5.0f, -95.0f, -9.0f}, {0.0f, m, -m});
+            break;
+        }
+        default: {
+            const float motion[] = {beats(272), -85, beats(288), -5, endKeyTime, -5};
+            p.rotSpeed = 0.3f * t;
+            p.motionValue = evaluateTrack1(motion, t);
+            const float m = p.motionValue;
+            placeCamera({6.0f, m, 6.0f}, {0.0f, -25.0f, 0.0f});
+            break;
+        }
+    }
+}
+
+// Scene 1, 288b to 335b: the rock tunnel. The camera and the sprite ride the
+// same winding path; the sprite starts 7 units behind, then leads by 4, then 50.
+void Demo::updateTunnelScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float sceneFade[] = {beats(288), 0, beats(296), 1, beats(388), 1, endKeyTime, 1};
+    const float pathOffsetKeys[] = {beats(288), -7, beats(304), 4, beats(330), 4, beats(338), 50, endKeyTime, 50};
+
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    const float pathOffset = evaluateTrack1(pathOffsetKeys, t);
+    p.overlayAmount = 0.0f;
+    p.overlayTexture = CatalogueTexture::overlayTextureA;
+    p.layerFade = 0.0f;
+    p.fieldOfView = 60.0f;
+    p.focalDepth = 5.0f;
+    p.fstop = 50.0f;
+    p.sceneControl = 0.0f;
+    p.rotSpeed = 0.0f;
+    p.trails = 0.5f;
+    p.particleFade = 0.0f;
+    p.particleControl1 = 0.0f;
+    p.particleControl2 = 0.0f;
+    p.particleControl3 = 0.0f;
+
+    camera.up = {0.0f, 1.0f, 0.0f};
+    const float z = 6.0f * t;
+    placeCamera({2.4f * std::sin(0.11f * z), 2.1f * std::cos(0.15f * z), z}, {0.0f, 0.0f, 6.0f * t + 6.0f});
+    const float s = pathOffset + 6.0f * t;
+    p.spritePosition = {2.4f * std::sin(0.11f * s), 2.1f * std::cos(0.15f * s), s};
+}
+
+// Scene 2, 335b to the end: the endless zoom with the flashing captions. The
+// camera stays where scene 1 left it.
+void Demo::updateZoomScene(float t) {
+    SceneParameters& p = sceneParameters;
+    const float sceneFade[] = {beats(335), 0, beats(339), 1, beats(371), 1, beats(387), 0, endKeyTime, 0};
+    const float layerFade[] = {beats(335), 0, beats(339), 0, beats(343), 1, beats(347), 1, beats(351), 0,
+                               beats(355), 1, beats(359), 1, beats(363), 0, beats(367), 1, beats(371), 1,
+                               beats(375), 0, endKeyTime, 0};
+
+    p.sceneFade = evaluateTrack1(sceneFade, t);
+    p.layerFade = evaluateTrack1(layerFade, t);
+    p.overlayAmount = 0.2f;
+    p.overlayTexture = CatalogueTexture::overlayTextureA;
+    p.fieldOfView = 60.0f;
+    p.focalDepth = 5.0f;
+    p.fstop = 50.0f;
+    p.sceneControl = 0.0f;
+    p.rotSpeed = 0.0f;
+    p.trails = 0.5f;
+    p.particleFade = 0.0f;
+    p.particleControl1 = 0.0f;
+    p.particleControl2 = 0.0f;
+    p.particleControl3 = 0.0f;
+}
