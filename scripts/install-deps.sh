@@ -12,7 +12,9 @@ packages=(
   # shader validation at build time
   glslang-tools
   # headless X server and input for GL and end-to-end tests
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils x11-apps xdotool xfonts-base
+  # setup dialog toolkit, loading-screen lettering, placeholder music
+  libimgui-dev libfreetype-dev fonts-liberation lame
 )
 
 missing=()

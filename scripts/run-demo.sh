@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the demo and starts it from the folder that
-# holds music/, so that it finds its soundtrack.
+# Installs what is needed, builds the demo and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +7,7 @@ bash scripts/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMERION_BUILD_TESTS=OFF
 cmake --build build-release -j "$(nproc)"
 
-if [ -x build-release/kalmerion ]; then
-  exec build-release/kalmerion
-fi
-echo "run-demo: built the timeline and its tools; the demo window is not part of the build yet."
-echo "run-demo: try the schedule instead:  printf '0.05\\n100\\n' | build-release/timeline_dump"
+# The demo looks for music/Meridian.mp3 in its working folder; the build puts
+# the soundtrack beside the executable.
+cd build-release
+exec ./kalmerion

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test suite:
 # the full build's tests, then the CPU tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Works with no display: when DISPLAY is unset it
-# starts its own Xvfb for the GL and end-to-end tests.
+# UndefinedBehaviorSanitizer. Needs no display: it starts its own Xvfb for the
+# GL and end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,20 +19,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then
-  display=99
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$display"
-  echo "test: started Xvfb on $DISPLAY"
-fi
+# The GL and end-to-end tests get an X server of their own, always: a fixed
+# 1920 x 1080 screen that nobody types into, whatever DISPLAY says.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$display"
+echo "test: started Xvfb on $DISPLAY"
 
 echo "== tests =="
 ctest --test-dir build --output-on-failure -j "$jobs"

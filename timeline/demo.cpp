@@ -4,5 +4,3 @@
 
 Demo::Demo()
     : heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {}
-
-void Demo::frame(float t) { updateTimeline(t); }

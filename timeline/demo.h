@@ -20,7 +20,9 @@ class Demo {
 public:
     Demo();
 
-    // One frame at time t (seconds since playback started, non-decreasing).
+    // One frame at time t (seconds since playback started, non-decreasing):
+    // the timeline half, then the drawing half into the window's back buffer.
+    // Needs the GL context.
     void frame(float t);
 
     // The timeline half of a frame: timing, scene choice, the scene's tracks
@@ -49,6 +51,8 @@ public:
     Camera camera;
 
 private:
+    void drawFrame(float t);
+
     float beats(float n) const { return n * beatLength; }
     void placeCamera(Vec3 position, Vec3 target);
 

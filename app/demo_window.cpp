@@ -1,0 +1,44 @@
+#include "app/demo_window.h"
+
+#include "app/screen_size.h"
+#include "app/title_clock.h"
+#include "platform/platform.h"
+
+bool DemoWindow::create() {
+    platform::GLWindowSettings settings;
+    settings.title = "KALMERION";
+    settings.width = screenWidth;
+    settings.height = screenHeight;
+    settings.fullscreen = fullscreen;
+    settings.vsync = vsync;
+    windowHandle = platform::openGLWindow(settings);
+    if (windowHandle == nullptr) return false;
+
+    loadingScreenGL.bindFramebuffer =
+        reinterpret_cast<void (*)(unsigned, unsigned)>(platform::glProcAddress("glBindFramebuffer"));
+    loadingScreenGL.useProgram = reinterpret_cast<void (*)(unsigned)>(platform::glProcAddress("glUseProgram"));
+    return true;
+}
+
+void DemoWindow::destroy() {
+    platform::closeGLWindow(windowHandle);
+    windowHandle = nullptr;
+    loadingScreenGL = LoadingScreenGL{};
+}
+
+bool DemoWindow::pumpMessages() { return platform::takeEvent() == platform::WindowEvent::quitRequest; }
+
+void DemoWindow::present() { platform::swapBuffers(windowHandle); }
+
+void DemoWindow::updateTitle(float t) {
+    if (!titleClockDue(t, fullscreen, titleFrameCounter)) return;
+    char title[128];
+    formatTitleClock(t, screenWidth, screenHeight, title, sizeof title);
+    platform::setWindowTitle(windowHandle, title);
+}
+
+void DemoWindow::drawLoadingScreen(int32_t step) {
+    if (windowHandle == nullptr) return;
+    paintLoadingScreen(loadingScreenGL, screenWidth, screenHeight, step);
+    present();
+}

@@ -1,0 +1,77 @@
+// The demo's entry: setup dialog, window, loading, music, the run loop and
+// shutdown, in that order, on one thread.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "app/demo_window.h"
+#include "app/run_loop.h"
+#include "app/setup_dialog.h"
+#include "platform/platform.h"
+#include "timeline/demo.h"
+
+namespace {
+
+constexpr const char* kMusicPath = "music/Meridian.mp3";
+constexpr const char* kErrorCaption = "Error";
+
+struct DemoHost {
+    DemoWindow& window;
+    Demo& demo;
+
+    uint32_t milliseconds() { return platform::milliseconds(); }
+    bool pumpMessages() { return window.pumpMessages(); }
+    void frame(float t) { demo.frame(t); }
+    void present() { window.present(); }
+    void updateTitle(float t) { window.updateTitle(t); }
+};
+
+bool musicFileOpens(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    DemoWindow window;
+    window.fullscreen = false;
+    window.vsync = true;
+
+    // Without a display the dialog cannot be shown and the window below
+    // cannot open either, which reports the failure.
+    const bool haveVideo = platform::initialize();
+    if (haveVideo && runSetupDialog(window) == setupExit) {
+        platform::shutdown();
+        return 0;
+    }
+
+    if (!haveVideo || !window.create()) {
+        platform::showErrorMessage(kErrorCaption, "Problem initializing window");
+        window.destroy();
+        platform::shutdown();
+        return 1;
+    }
+    window.drawLoadingScreen(0);
+
+    Demo demo;
+
+    if (!musicFileOpens(kMusicPath)) {
+        char message[256];
+        std::snprintf(message, sizeof message, "MP3 file could not be loaded: '%s'\n", kMusicPath);
+        platform::showErrorMessage(kErrorCaption, message);
+        window.destroy();
+        platform::shutdown();
+        return 0;
+    }
+
+    const uint32_t clockStart = platform::milliseconds();
+    DemoHost host{window, demo};
+    runDemoLoop(host, clockStart);
+
+    window.destroy();
+    platform::shutdown();
+    return 0;
+}

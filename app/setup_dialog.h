@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/display_mode_list.h"
+
+struct DemoWindow;
+
+// What the setup dialog returns.
+constexpr int setupStart = 1;
+constexpr int setupExit = 2;
+
+// The dialog's state and the moments at which it writes its results: the
+// size only when the viewer changes the selection, each flag whenever its
+// box is clicked; opening the dialog clears fullscreen and ticks V-Sync.
+class SetupDialog {
+public:
+    explicit SetupDialog(DemoWindow& window) : window_(window) {}
+
+    void open(const std::vector<platform::DisplayMode>& platformModes);
+    void selectMode(int index);
+    void clickFullscreen(bool ticked);
+    void clickVsync(bool ticked);
+
+    std::vector<ModeSize> modes;
+    std::vector<std::string> labels;  // "%d * %d" for each entry
+    int selection = -1;
+    bool fullscreenTicked = false;
+    bool vsyncTicked = true;
+
+private:
+    DemoWindow& window_;
+};
+
+// Shows the dialog modally and returns setupStart or setupExit; 0 when it
+// cannot be shown at all (the caller then carries on with the defaults).
+int runSetupDialog(DemoWindow& window);

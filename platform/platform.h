@@ -1,0 +1,72 @@
+#pragma once
+
+// The platform layer: the only part of the program that talks to the
+// operating system's window, input, clock and message-box services. Its
+// functions are shaped after what the demo needs, so that a second backend is
+// one new folder.
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Starts the video subsystem. False when no display can be reached.
+bool initialize();
+void shutdown();
+
+// Milliseconds since an arbitrary start; wraps at 2^32 like any 32-bit clock.
+uint32_t milliseconds();
+
+// Shows a modal message box with an exclamation icon and waits for the user.
+// The text also goes to standard error, so a failure is never silent.
+void showErrorMessage(const char* caption, const char* text);
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;  // 4 for the usual 24- and 32-bit true-colour modes
+};
+
+// The primary display's modes in the platform's own order.
+std::vector<DisplayMode> displayModes();
+
+// The desktop size of the primary display, or false when unknown.
+bool desktopSize(int& width, int& height);
+
+struct GLWindowSettings {
+    const char* title = "";
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;  // a real display-mode change to width x height at 32 bits
+    bool vsync = true;
+};
+
+struct GLWindow;
+
+// Opens a window whose client area is exactly width x height, centred on the
+// primary display, with a double-buffered OpenGL 3.3 compatibility-profile
+// context (24-bit colour, 8-bit alpha, 16-bit depth, no stencil, no
+// multisampling) current on the calling thread. Null when any of that fails;
+// nothing is left behind then.
+GLWindow* openGLWindow(const GLWindowSettings& settings);
+
+// Releases the context and the window, restores the display mode and shows
+// the cursor again. Accepts null.
+void closeGLWindow(GLWindow* window);
+
+void swapBuffers(GLWindow* window);
+void setWindowTitle(GLWindow* window, const char* title);
+
+// Looks up an OpenGL entry point of the current context.
+void* glProcAddress(const char* name);
+
+enum class WindowEvent {
+    none,         // the queue was empty
+    quitRequest,  // the window was closed or Escape was pressed
+    other,        // anything else, handled and consumed
+};
+
+// Takes at most one event from the queue, without waiting.
+WindowEvent takeEvent();
+
+}  // namespace platform

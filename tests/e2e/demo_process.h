@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/x11_screen.h"
+
+// The real demo executable, started in a working folder of its own, and the
+// X tools (xdotool) that drive it as a person would.
+class DemoProcess {
+public:
+    // Starts the executable with `workDir` as its working folder; standard
+    // output and error go to files in that folder.
+    bool start(const std::string& executable, const std::string& workDir);
+
+    // Waits up to `seconds` for the process to end; its exit status, or -1
+    // when it is still running (it is then killed) or died of a signal.
+    int waitForExit(double seconds);
+
+    std::string standardError() const;
+    bool running();
+    ~DemoProcess();
+
+private:
+    pid_t pid_ = -1;
+    std::string workDir_;
+};
+
+// Runs a shell command and returns what it printed (trailing newline removed).
+std::string runCommand(const std::string& command);
+
+// The visible top-level windows of a WM_CLASS class.
+std::vector<TopWindow> visibleWindowsOfClass(const std::string& className);
+
+// Polls for a visible window whose name matches the regular expression and
+// whose id is not in `ignored` (windows that were there before); returns it,
+// or one with id 0 after `seconds`.
+TopWindow waitForWindowNamed(const std::string& pattern, double seconds,
+                             const std::vector<unsigned long>& ignored = {});
+
+// The window as it is now (id 0 when it is gone).
+TopWindow findWindow(unsigned long id);
+
+// Gives the window the keyboard focus and types the key (xdotool key names).
+void pressKey(unsigned long id, const std::string& key);
+
+// Moves the pointer to (x, y) inside the window and clicks the left button.
+void clickAt(unsigned long id, int x, int y);
+
+void sleepSeconds(double seconds);
+
+// A fresh temporary folder, with music/Meridian.mp3 copied in when
+// `musicSource` is not empty.
+std::string makeWorkDir(const std::string& musicSource);

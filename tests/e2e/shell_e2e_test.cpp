@@ -1,0 +1,192 @@
+// The real executable in a real X server, driven with xdotool: the setup
+// dialog, the window, the title clock, Escape, and the error messages.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+#include "demo_process.h"
+#include "support/loading_picture_check.h"
+#include "support/x11_screen.h"
+
+namespace {
+
+const std::string kExecutable = KALMERION_PATH;
+const std::string kMusic = PLACEHOLDER_MUSIC_PATH;
+
+// Minutes, seconds and ticks of a title clock as one count of sixtieths
+// (ticks wrap at 100, so only a growing total is meaningful).
+int titleClockTicks(const std::string& title) {
+    static const std::regex pattern(R"(^Kalmerion - (\d\d):(\d\d):(\d\d)  \((\d+) x (\d+)\)$)");
+    std::smatch m;
+    if (!std::regex_match(title, m, pattern)) return -1;
+    return (std::stoi(m[1]) * 60 + std::stoi(m[2])) * 100 + std::stoi(m[3]);
+}
+
+// Coordinates inside the 300 x 180 dialog.
+constexpr int kFullscreenBox[2] = {37, 36};
+constexpr int kSizeList[2] = {210, 38};
+constexpr int kFirstListEntry[2] = {210, 64};
+constexpr int kStartButton[2] = {80, 152};
+constexpr int kExitButton[2] = {220, 152};
+
+class ShellEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test command's X server";
+    }
+    // Windows of this test's own demo process: anything already on the
+    // server when it started is left out.
+    TopWindow waitForDemoWindow(double seconds) {
+        return waitForWindowNamed("^(KALMERION|Kalmerion - .*)$", seconds, windowsBefore);
+    }
+    TopWindow waitForErrorBox(double seconds) { return waitForWindowNamed("^Error$", seconds, windowsBefore); }
+    unsigned long waitForDialog(double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.1) {
+            for (const TopWindow& w : visibleWindowsOfClass("kalmerion")) {
+                const bool old = std::find(windowsBefore.begin(), windowsBefore.end(), w.id) != windowsBefore.end();
+                if (!old && w.name.empty() && w.width == 300) return w.id;
+            }
+            sleepSeconds(0.1);
+        }
+        return 0;
+    }
+
+    void startDemo(bool withMusic) {
+        windowsBefore.clear();
+        for (const TopWindow& w : topWindows()) windowsBefore.push_back(w.id);
+        workDir = makeWorkDir(withMusic ? kMusic : "");
+        ASSERT_FALSE(workDir.empty());
+        ASSERT_TRUE(demo.start(kExecutable, workDir));
+        dialog = waitForDialog(15.0);
+        ASSERT_NE(dialog, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
+    }
+
+    int rootWidth = 0, rootHeight = 0;
+    std::vector<unsigned long> windowsBefore;
+    std::string workDir;
+    unsigned long dialog = 0;
+    DemoProcess demo;
+};
+
+TEST_F(ShellEndToEnd, EnterStartsAWindowedRunAndEscapeEndsIt) {
+    startDemo(true);
+    const TopWindow dialogPlace = findWindow(dialog);
+    EXPECT_EQ(dialogPlace.width, 300);
+    EXPECT_EQ(dialogPlace.height, 180);
+    EXPECT_EQ(dialogPlace.x, (rootWidth - 300) / 2);
+
+    pressKey(dialog, "Return");
+    const TopWindow g = waitForDemoWindow(15.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError();
+    const unsigned long window = g.id;
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 720);
+    EXPECT_EQ(g.x, (rootWidth - 1280) >> 1);
+    EXPECT_EQ(g.y, (rootHeight - 720) >> 1);
+    EXPECT_EQ(findWindow(dialog).id, 0u) << "the dialog is gone";
+
+    // The title clock takes over and advances.
+    int first = -1;
+    for (int i = 0; i < 50 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(window).name);
+    ASSERT_GE(first, 0) << findWindow(window).name;
+    EXPECT_NE(findWindow(window).name.find("(1280 x 720)"), std::string::npos);
+    sleepSeconds(1.5);
+    const int second = titleClockTicks(findWindow(window).name);
+    EXPECT_GT(second, first);
+
+    pressKey(window, "Escape");
+    EXPECT_EQ(demo.waitForExit(10.0), 0) << demo.standardError();
+}
+
+TEST_F(ShellEndToEnd, ExitAndEscapeInTheDialogEndWithoutAWindow) {
+    for (const bool useButton : {false, true}) {
+        SCOPED_TRACE(useButton ? "Exit button" : "Escape");
+        startDemo(true);
+        if (useButton) {
+            clickAt(dialog, kExitButton[0], kExitButton[1]);
+        } else {
+            pressKey(dialog, "Escape");
+        }
+        EXPECT_EQ(demo.waitForExit(10.0), 0);
+        EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
+        EXPECT_EQ(demo.standardError(), "");
+    }
+}
+
+TEST_F(ShellEndToEnd, MissingMusicIsReportedAfterLoadingAndEndsWithStatusZero) {
+    startDemo(false);
+    pressKey(dialog, "Return");
+    const unsigned long box = waitForErrorBox(15.0).id;
+    ASSERT_NE(box, 0u) << demo.standardError();
+    EXPECT_EQ(demo.standardError(), "Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n");
+
+    // Meanwhile the demo window still shows its first title and the loading
+    // picture of step 0.
+    const TopWindow g = waitForWindowNamed("^KALMERION$", 2.0, windowsBefore);
+    ASSERT_NE(g.id, 0u);
+    ScreenImage shot;
+    ASSERT_TRUE(grabScreen(g.x, g.y, g.width, g.height, shot));
+    // The box may cover part of the window: check only the bar's left end
+    // and the background corners, which it does not reach.
+    const LoadingScreenLayout l = loadingScreenLayout(1280, 720, 0);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = shot.at(x, y);
+        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    };
+    const int midY = (l.barTop + l.barBottom) / 2;
+    EXPECT_EQ(pixel(2, 2), 0u);
+    EXPECT_EQ(pixel(l.barLeft, midY), 0u);
+    EXPECT_EQ(pixel(l.barLeft + 1, midY), 0x282828u) << "an empty bar at step 0";
+    EXPECT_EQ(pixel(l.barLeft + 1, l.barTop), 0u);
+    EXPECT_EQ(pixel(l.barLeft + 1, l.barTop + 1), 0x282828u);
+    if (HasFailure()) writePpm(shot, (workDir + "/loading.ppm").c_str());
+
+    pressKey(box, "Return");
+    EXPECT_EQ(demo.waitForExit(10.0), 0);
+}
+
+TEST_F(ShellEndToEnd, FullscreenAtTheScreenSize) {
+    startDemo(true);
+    clickAt(dialog, kFullscreenBox[0], kFullscreenBox[1]);
+    clickAt(dialog, kSizeList[0], kSizeList[1]);
+    clickAt(dialog, kFirstListEntry[0], kFirstListEntry[1]);  // the screen's own size
+    clickAt(dialog, kStartButton[0], kStartButton[1]);
+
+    const TopWindow g = waitForDemoWindow(15.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError();
+    const unsigned long window = g.id;
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, rootWidth);
+    EXPECT_EQ(g.height, rootHeight);
+    sleepSeconds(1.0);
+    EXPECT_EQ(findWindow(window).name, "KALMERION") << "no title clock in fullscreen";
+
+    pressKey(window, "Escape");
+    EXPECT_EQ(demo.waitForExit(10.0), 0) << demo.standardError();
+    int width = 0, height = 0;
+    ASSERT_TRUE(rootSize(width, height));
+    EXPECT_EQ(width, rootWidth);
+    EXPECT_EQ(height, rootHeight);
+}
+
+TEST_F(ShellEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
+    // The test server offers only its own size, so the default 1280 x 720
+    // cannot be had in fullscreen.
+    if (rootWidth == 1280 && rootHeight == 720) GTEST_SKIP() << "the display offers 1280 x 720";
+    startDemo(true);
+    clickAt(dialog, kFullscreenBox[0], kFullscreenBox[1]);
+    clickAt(dialog, kStartButton[0], kStartButton[1]);
+
+    const unsigned long box = waitForErrorBox(15.0).id;
+    ASSERT_NE(box, 0u) << demo.standardError();
+    EXPECT_NE(demo.standardError().find("Error: Problem initializing window\n"), std::string::npos)
+        << demo.standardError();
+    pressKey(box, "Return");
+    EXPECT_EQ(demo.waitForExit(10.0), 1);
+}
+
+}  // namespace
