@@ -56,7 +56,13 @@ int main() {
     }
     window.drawLoadingScreen(0);
 
-    Demo demo;
+    Demo demo(platform::glProcAddress);
+    if (!demo.init(window)) {
+        platform::showErrorMessage(kErrorCaption, "Problem initializing resources");
+        window.destroy();
+        platform::shutdown();
+        return 1;
+    }
 
     if (!musicFileOpens(kMusicPath)) {
         char message[256];

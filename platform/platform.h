@@ -39,6 +39,8 @@ struct GLWindowSettings {
     int height = 0;
     bool fullscreen = false;  // a real display-mode change to width x height at 32 bits
     bool vsync = true;
+    bool hidden = false;        // never shown (off-screen work, tests)
+    bool debugContext = false;  // ask for a debug context (tests)
 };
 
 struct GLWindow;

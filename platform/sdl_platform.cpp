@@ -61,14 +61,14 @@ bool desktopSize(int& width, int& height) {
 
 namespace {
 
-void requestContextAttributes() {
+void requestContextAttributes(bool debugContext) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     // Compatibility profile for quads and point sprites. No forward-compatible
     // flag: with Mesa that would yield a core context.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, debugContext ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -97,7 +97,7 @@ bool findFullscreenMode(int width, int height, SDL_DisplayMode& found) {
 }  // namespace
 
 GLWindow* openGLWindow(const GLWindowSettings& settings) {
-    requestContextAttributes();
+    requestContextAttributes(settings.debugContext);
 
     auto* result = new GLWindow;
     result->fullscreen = settings.fullscreen;
@@ -149,8 +149,10 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
         return nullptr;
     }
 
-    SDL_ShowWindow(result->window);
-    SDL_RaiseWindow(result->window);
+    if (!settings.hidden) {
+        SDL_ShowWindow(result->window);
+        SDL_RaiseWindow(result->window);
+    }
     // A refused swap interval is not an error: frames are then paced by the
     // driver's default.
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);

@@ -2,5 +2,8 @@
 
 #include "app/screen_size.h"
 
-Demo::Demo()
-    : heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {}
+Demo::Demo(GLProcLookup lookup)
+    : heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
+    load(lookup);
+    passHelper.load(lookup);
+}

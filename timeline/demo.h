@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "gl/fullscreen_pass.h"
+#include "gl/gl_functions.h"
+#include "gl/render_targets.h"
 #include "timeline/camera.h"
 #include "timeline/scene_parameters.h"
 #include "timeline/vector_math.h"
@@ -13,12 +16,22 @@ int chooseScene(float t, float beatLength);
 // Scene 6's camera phase 'a'..'g' for a time inside scene 6.
 char latticeCameraPhase(float t, float beatLength);
 
-// The one object that turns a time into a frame. Its timeline half (scene,
-// parameters, camera) needs no GL context, so tools and tests can step through
-// the whole schedule on a plain Demo.
-class Demo {
+struct DemoWindow;
+
+// The one object that turns a time into a frame, and the owner of every GPU
+// resource. Its timeline half (scene, parameters, camera) needs no GL context,
+// so tools and tests can step through the whole schedule on a Demo made
+// without one.
+class Demo : public GLFunctions {
 public:
-    Demo();
+    // Fills the Demo's own GL table through `lookup`, which needs the window's
+    // context current; without a lookup the table stays empty and only the
+    // timeline may be used.
+    explicit Demo(GLProcLookup lookup = nullptr);
+
+    // Builds every GPU resource, drawing a loading-screen step after each
+    // task. Always true: no build step reports failure.
+    bool init(DemoWindow& window);
 
     // One frame at time t (seconds since playback started, non-decreasing):
     // the timeline half, then the drawing half into the window's back buffer.
@@ -28,6 +41,9 @@ public:
     // The timeline half of a frame: timing, scene choice, the scene's tracks
     // and camera, then the camera update and the matrix copies.
     void updateTimeline(float t);
+
+    Camera camera;
+    PassHelper passHelper;
 
     int32_t loadingStep = 1;
     float currentTime = 0.0f;
@@ -40,6 +56,9 @@ public:
     float postProcessOn = 1.0f;
     float distortOn = 0.0f;
 
+    RenderTargets targets;
+    FullscreenTriangle fullscreen;  // fullscreenVao and its buffer
+
     Vec3 cameraPosition{0.1f, 0.1f, -10.1f};  // where a scene asks the camera to be
     Vec3 cameraDirection{0.0f, 0.0f, 0.0f};   // target minus position, not normalised
     float fovScale = 0.0f;                    // tan of half the vertical field of view
@@ -48,9 +67,9 @@ public:
     float beatLength = 0.48f;  // 125 beats per minute
     int32_t sceneId = 0;       // 0 until the first frame
     SceneParameters sceneParameters;
-    Camera camera;
 
 private:
+    void loadingStepDone(DemoWindow& window);
     void drawFrame(float t);
 
     float beats(float n) const { return n * beatLength; }

@@ -10,6 +10,9 @@ void Demo::frame(float t) {
 }
 
 void Demo::drawFrame(float /*t*/) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // The last pass of a frame writes the window's back buffer and clears it
+    // first; until the passes exist, the frame is that clear alone.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -124,7 +124,7 @@ TEST_F(ShellEndToEnd, MissingMusicIsReportedAfterLoadingAndEndsWithStatusZero) {
     EXPECT_EQ(demo.standardError(), "Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n");
 
     // Meanwhile the demo window still shows its first title and the loading
-    // picture of step 0.
+    // picture of the last step the resources took.
     const TopWindow g = waitForWindowNamed("^KALMERION$", 2.0, windowsBefore);
     ASSERT_NE(g.id, 0u);
     ScreenImage shot;
@@ -139,9 +139,10 @@ TEST_F(ShellEndToEnd, MissingMusicIsReportedAfterLoadingAndEndsWithStatusZero) {
     const int midY = (l.barTop + l.barBottom) / 2;
     EXPECT_EQ(pixel(2, 2), 0u);
     EXPECT_EQ(pixel(l.barLeft, midY), 0u);
-    EXPECT_EQ(pixel(l.barLeft + 1, midY), 0x282828u) << "an empty bar at step 0";
+    EXPECT_EQ(pixel(l.barLeft + 1, midY), 0xC8C8C8u) << "the bar has advanced";
     EXPECT_EQ(pixel(l.barLeft + 1, l.barTop), 0u);
-    EXPECT_EQ(pixel(l.barLeft + 1, l.barTop + 1), 0x282828u);
+    EXPECT_EQ(pixel(l.barLeft + 1, l.barTop + 1), 0xC8C8C8u);
+    EXPECT_EQ(pixel(l.frameRight - 3, midY), 0x282828u) << "and is not full";
     if (HasFailure()) writePpm(shot, (workDir + "/loading.ppm").c_str());
 
     pressKey(box, "Return");

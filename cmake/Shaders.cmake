@@ -1,0 +1,57 @@
+# kalmerion_embed_shaders(<target> HEADER <name.h> SHADERS <Name>=<file> ...
+#                         [DEPENDS <shared files>...])
+#
+# Resolves the include lines of each GLSL stage, validates every resolved text
+# with glslangValidator (a stage that does not compile fails the build), and
+# writes a header in which each stage is one whole constant string. <target>
+# is an interface library that carries the generated header.
+
+find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
+
+function(kalmerion_embed_shaders target)
+  cmake_parse_arguments(ARG "" "HEADER" "SHADERS;DEPENDS" ${ARGN})
+  set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(resolved_dir ${CMAKE_CURRENT_BINARY_DIR}/resolved_shaders/${target})
+  set(header ${out_dir}/${ARG_HEADER})
+
+  set(pairs)
+  set(sources)
+  set(resolved_files)
+  foreach(entry ${ARG_SHADERS})
+    string(FIND "${entry}" "=" eq)
+    string(SUBSTRING "${entry}" 0 ${eq} name)
+    math(EXPR path_start "${eq} + 1")
+    string(SUBSTRING "${entry}" ${path_start} -1 file)
+    get_filename_component(file "${file}" ABSOLUTE)
+    get_filename_component(file_name "${file}" NAME)
+    list(APPEND pairs "${name}=${file}")
+    list(APPEND sources "${file}")
+    list(APPEND resolved_files "${resolved_dir}/${file_name}")
+  endforeach()
+
+  set(shared)
+  foreach(file ${ARG_DEPENDS})
+    get_filename_component(file "${file}" ABSOLUTE)
+    list(APPEND shared "${file}")
+  endforeach()
+
+  set(stamp ${resolved_dir}/validated.stamp)
+  add_custom_command(
+    OUTPUT ${header} ${resolved_files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir} ${resolved_dir}
+    COMMAND shader_embed ${header} ${resolved_dir} ${pairs}
+    DEPENDS shader_embed ${sources} ${shared}
+    COMMENT "Embedding the GLSL stages of ${target}"
+  )
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${GLSLANG_VALIDATOR} ${resolved_files}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${resolved_files}
+    COMMENT "Validating the GLSL stages of ${target}"
+  )
+  add_custom_target(${target}_glsl DEPENDS ${header} ${stamp})
+  add_library(${target} INTERFACE)
+  add_dependencies(${target} ${target}_glsl)
+  target_include_directories(${target} INTERFACE ${out_dir})
+endfunction()

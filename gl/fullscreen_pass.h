@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gl/gl_functions.h"
+#include "gl/render_targets.h"
+
+// One triangle that covers the whole clip square: (-1,-1), (3,-1), (-1,3).
+struct FullscreenTriangle {
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+};
+
+// Makes the triangle's buffer and vertex array (attribute 0, two floats a
+// vertex) and leaves both bound.
+void createFullscreenTriangle(const GLFunctions& gl, FullscreenTriangle& triangle);
+
+// Runs the current program (a scene pass) into sceneColour and sunColour
+// through sceneDrawBuffers: clears colour and depth, depth test with
+// GL_ALWAYS and depth writes on. Leaves the target and its draw buffers bound,
+// so sprites drawn next land in the same attachments.
+void drawScenePass(const GLFunctions& gl, const RenderTargets& targets, GLuint vertexArray);
+
+// Runs the current program over a whole target into one draw buffer (for the
+// window, pass a target with framebuffer 0 and GL_BACK). The viewport is the
+// target's size, so every pixel of any target is written and pixel (x, y)
+// reads its inputs at ((x + 0.5) / w, (y + 0.5) / h).
+void drawPass(const GLFunctions& gl, const RenderTarget& target, GLenum drawBuffer, bool clearFirst, bool depthWrite,
+              GLuint vertexArray);
+
+// A bare table used once, to fill the 256 x 256 noise texture.
+struct PassHelper : GLFunctions {
+    // Makes the program current, sets its resolution to 256 x 256 and draws
+    // it into the target with clearing and depth writes.
+    void drawFixedSizePass(const RenderTarget& target, ShaderProgram program, GLenum drawBuffer, GLuint vertexArray);
+};

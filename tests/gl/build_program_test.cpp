@@ -1,0 +1,206 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gl_test_harness.h"
+#include "platform/platform.h"
+#include "scene_shaders.h"
+#include "test_shaders.h"
+
+namespace {
+
+// A copy of the table whose program and shader entries record each call
+// before forwarding it to the driver.
+struct RecordingTable {
+    static std::vector<std::string> calls;
+    static std::map<GLuint, char> stageOf;  // shader name -> V, F or G
+    static GLFunctions real;
+
+    static std::string stage(GLuint shader) { return std::string(1, stageOf[shader]); }
+
+    static GLuint APIENTRY createShader(GLenum type) {
+        const GLuint shader = real.glCreateShader(type);
+        stageOf[shader] = type == GL_VERTEX_SHADER ? 'V' : type == GL_FRAGMENT_SHADER ? 'F' : 'G';
+        calls.push_back("create " + stage(shader));
+        return shader;
+    }
+    static void APIENTRY shaderSource(GLuint shader, GLsizei count, const GLchar* const* text, const GLint* lengths) {
+        calls.push_back("source " + stage(shader) + (count == 1 && lengths == nullptr ? "" : " (pieces)"));
+        real.glShaderSource(shader, count, text, lengths);
+    }
+    static void APIENTRY compileShader(GLuint shader) {
+        calls.push_back("compile " + stage(shader));
+        real.glCompileShader(shader);
+    }
+    static GLuint APIENTRY createProgram() {
+        calls.push_back("create program");
+        return real.glCreateProgram();
+    }
+    static void APIENTRY deleteProgram(GLuint program) {
+        calls.push_back("delete program " + std::to_string(program));
+        real.glDeleteProgram(program);
+    }
+    static void APIENTRY attachShader(GLuint program, GLuint shader) {
+        calls.push_back("attach " + stage(shader));
+        real.glAttachShader(program, shader);
+    }
+    static void APIENTRY linkProgram(GLuint program) {
+        calls.push_back("link");
+        real.glLinkProgram(program);
+    }
+    static void APIENTRY detachShader(GLuint program, GLuint shader) {
+        calls.push_back("detach " + stage(shader));
+        real.glDetachShader(program, shader);
+    }
+    static void APIENTRY deleteShader(GLuint shader) {
+        calls.push_back("delete " + stage(shader));
+        real.glDeleteShader(shader);
+    }
+
+    static GLFunctions make(const GLFunctions& gl) {
+        real = gl;
+        calls.clear();
+        stageOf.clear();
+        GLFunctions table = gl;
+        table.glCreateShader = createShader;
+        table.glShaderSource = shaderSource;
+        table.glCompileShader = compileShader;
+        table.glCreateProgram = createProgram;
+        table.glDeleteProgram = deleteProgram;
+        table.glAttachShader = attachShader;
+        table.glLinkProgram = linkProgram;
+        table.glDetachShader = detachShader;
+        table.glDeleteShader = deleteShader;
+        return table;
+    }
+};
+
+std::vector<std::string> RecordingTable::calls;
+std::map<GLuint, char> RecordingTable::stageOf;
+GLFunctions RecordingTable::real;
+
+using BuildProgram = GLTest;
+
+bool linked(ShaderProgram program) {
+    GLint status = GL_FALSE;
+    GLTest::gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE;
+}
+
+TEST_F(BuildProgram, TwoStagesInTheDefinedOrder) {
+    GLFunctions table = RecordingTable::make(gl);
+    ShaderProgram program = 0;
+    table.buildProgram(program, fullscreenVertexShader, copyTextureShader, nullptr, false);
+
+    const std::vector<std::string> expected = {
+        "create V", "create F", "source V", "compile V", "source F", "compile F", "create program",
+        "attach V", "attach F", "link",     "detach V", "detach F", "delete V",  "delete F",
+    };
+    EXPECT_EQ(RecordingTable::calls, expected);
+    EXPECT_NE(program, 0u);
+    EXPECT_TRUE(linked(program));
+    EXPECT_EQ(table.vertexShader, 0u);
+    EXPECT_EQ(table.fragmentShader, 0u);
+    // Only the program remains: both shader objects are gone.
+    auto isShader = reinterpret_cast<PFNGLISSHADERPROC>(platform::glProcAddress("glIsShader"));
+    ASSERT_NE(isShader, nullptr);
+    for (const auto& entry : RecordingTable::stageOf) EXPECT_EQ(isShader(entry.first), GL_FALSE);
+}
+
+TEST_F(BuildProgram, GeometryStageMakesThree) {
+    GLFunctions table = RecordingTable::make(gl);
+    ShaderProgram program = 0;
+    table.buildProgram(program, pointVertexShader, pointFragmentShader, pointQuadGeometryShader, true);
+
+    const std::vector<std::string> expected = {
+        "create V", "create F", "create G", "source V", "compile V", "source F", "compile F", "source G",
+        "compile G", "create program", "attach V", "attach F", "attach G", "link", "detach V", "detach F",
+        "detach G", "delete V", "delete F", "delete G",
+    };
+    EXPECT_EQ(RecordingTable::calls, expected);
+    EXPECT_TRUE(linked(program));
+}
+
+TEST_F(BuildProgram, RebuildDeletesTheOldProgramFirst) {
+    ShaderProgram program = 0;
+    gl.buildProgram(program, fullscreenVertexShader, copyTextureShader, nullptr, false);
+    const ShaderProgram old = program;
+
+    GLFunctions table = RecordingTable::make(gl);
+    table.buildProgram(program, fullscreenVertexShader, textureCoordinateShader, nullptr, false);
+    ASSERT_FALSE(RecordingTable::calls.empty());
+    EXPECT_EQ(RecordingTable::calls.front(), "delete program " + std::to_string(old));
+    EXPECT_NE(program, 0u);
+    EXPECT_TRUE(linked(program));
+}
+
+TEST_F(BuildProgram, ASyntaxErrorStillLeavesAProgramAndStartUpGoesOn) {
+    ShaderProgram program = 0;
+    gl.buildProgram(program, fullscreenVertexShader, "#version 330 core\nout vec4 colourOut;\nvoid main() { oops }\n",
+                    nullptr, false);
+    EXPECT_NE(program, 0u);
+    EXPECT_FALSE(linked(program));
+    // The driver reports the failed compile and link through the debug
+    // output; that is expected here, not a fault of the harness.
+    errors().clear();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+TEST_F(BuildProgram, SettingAUniformTheProgramLacksIsASilentNoOp) {
+    ShaderProgram program = buildFullscreenProgram(textureCoordinateShader);
+    gl.glUseProgram(program);
+    const GLint missing = gl.glGetUniformLocation(program, "noSuchUniform");
+    EXPECT_EQ(missing, -1);
+    gl.glUniform1f(missing, 3.0f);
+    gl.glUniform2f(gl.glGetUniformLocation(program, "DOFdisable"), 1.0f, 2.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(BuildProgram, TheFullscreenInputIsAttributeZero) {
+    ShaderProgram program = buildFullscreenProgram(textureCoordinateShader);
+    auto getAttribLocation =
+        reinterpret_cast<PFNGLGETATTRIBLOCATIONPROC>(platform::glProcAddress("glGetAttribLocation"));
+    ASSERT_NE(getAttribLocation, nullptr);
+    EXPECT_EQ(getAttribLocation(program, "vertex"), 0);
+}
+
+TEST_F(BuildProgram, EveryEmbeddedTextCompilesAndLinks) {
+    struct Program {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        const char* geometry;
+    };
+    const Program programs[] = {
+        {"copy texture", fullscreenVertexShader, copyTextureShader, nullptr},
+        {"texture coordinate", fullscreenVertexShader, textureCoordinateShader, nullptr},
+        {"scene style", fullscreenVertexShader, sceneStyleShader, nullptr},
+        {"point quads", pointVertexShader, pointFragmentShader, pointQuadGeometryShader},
+    };
+    for (const Program& p : programs) {
+        ShaderProgram program = 0;
+        gl.buildProgram(program, p.vertex, p.fragment, p.geometry, p.geometry != nullptr);
+        EXPECT_TRUE(linked(program)) << p.name;
+    }
+}
+
+TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
+    const std::vector<const char*> names = GLFunctions::entryNames();
+    ASSERT_EQ(names.size(), 42u);
+    EXPECT_STREQ(names.front(), "glCreateProgram");
+    EXPECT_STREQ(names[21], "glDrawBuffers");
+    EXPECT_STREQ(names.back(), "glGetQueryObjectui64v");
+    // Two tables filled from the same context hold the same functions.
+    GLFunctions other;
+    other.load(platform::glProcAddress);
+    EXPECT_EQ(other.glUniformMatrix4fv, gl.glUniformMatrix4fv);
+    EXPECT_NE(other.glGetQueryObjectui64v, nullptr);
+    EXPECT_NE(other.glBindAttribLocation, nullptr);
+    // Without a context to ask, the table stays empty.
+    GLFunctions empty;
+    empty.load(nullptr);
+    EXPECT_EQ(empty.glCreateProgram, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "gl_test_harness.h"
+
+#include "gl/texture_presets.h"
+#include "platform/platform.h"
+#include "scene_shaders.h"  // generated: the shared full-screen vertex stage
+
+GLFunctions GLTest::gl;
+FullscreenTriangle GLTest::triangle;
+platform::GLWindow* GLTest::window_ = nullptr;
+
+namespace {
+
+void GLAPIENTRY onDebugMessage(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum severity, GLsizei /*length*/,
+                               const GLchar* message, const void* /*user*/) {
+    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) GLTest::errors().push_back(message);
+}
+
+}  // namespace
+
+std::vector<std::string>& GLTest::errors() {
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+void GLTest::SetUpTestSuite() {
+    if (window_ != nullptr) return;
+    ASSERT_TRUE(platform::initialize()) << "needs an X server (the test command starts Xvfb)";
+    platform::GLWindowSettings settings;
+    settings.title = "gl test";
+    settings.width = 64;
+    settings.height = 64;
+    settings.vsync = false;
+    settings.hidden = true;
+    settings.debugContext = true;
+    window_ = platform::openGLWindow(settings);
+    ASSERT_NE(window_, nullptr) << "no OpenGL 3.3 compatibility context";
+    gl.load(platform::glProcAddress);
+
+    auto debugCallback =
+        reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(platform::glProcAddress("glDebugMessageCallback"));
+    ASSERT_NE(debugCallback, nullptr) << "the driver offers no debug output";
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    debugCallback(onDebugMessage, nullptr);
+    createFullscreenTriangle(gl, triangle);
+}
+
+void GLTest::TearDownTestSuite() {
+    platform::closeGLWindow(window_);
+    window_ = nullptr;
+    platform::shutdown();
+}
+
+void GLTest::SetUp() {
+    ASSERT_NE(window_, nullptr);
+    errors().clear();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void GLTest::TearDown() {
+    for (const std::string& message : errors()) ADD_FAILURE() << "GL error: " << message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glUseProgram(0);
+}
+
+RenderTarget GLTest::makeTarget(GLsizei width, GLsizei height, GLint internalFormat, GLuint& texture) {
+    RenderTarget target;
+    createFramebuffer(gl, target, width, height);
+    createColourTexture(gl, texture, internalFormat, GL_COLOR_ATTACHMENT0, width, height, 1, 0);
+    return target;
+}
+
+GLuint GLTest::uploadFloatTexture(GLsizei width, GLsizei height, const std::vector<float>& rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    setFilterNearest();
+    setWrapClamp();
+    unbindTexture();
+    return texture;
+}
+
+ShaderProgram GLTest::buildFullscreenProgram(const char* fragmentSource) {
+    ShaderProgram program = 0;
+    gl.buildProgram(program, fullscreenVertexShader, fragmentSource, nullptr, false);
+    return program;
+}
+
+void GLTest::runPass(ShaderProgram program, const RenderTarget& target, GLuint input) {
+    gl.glUseProgram(program);
+    gl.glUniform2f(gl.glGetUniformLocation(program, "resolution"), static_cast<float>(target.width),
+                   static_cast<float>(target.height));
+    if (input != 0) {
+        gl.glUniform1i(gl.glGetUniformLocation(program, "fboTexture"), 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, input);
+    }
+    drawPass(gl, target, GL_COLOR_ATTACHMENT0, false, false, triangle.vertexArray);
+}
+
+std::vector<float> GLTest::readPixels(const RenderTarget& target, GLenum attachment) {
+    std::vector<float> pixels(static_cast<size_t>(target.width) * target.height * 4);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glReadBuffer(attachment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_FLOAT, pixels.data());
+    return pixels;
+}

@@ -1,0 +1,19 @@
+// Building the Demo's GPU resources behind the loading screen.
+
+#include "app/demo_window.h"
+#include "app/screen_size.h"
+#include "timeline/demo.h"
+
+void Demo::loadingStepDone(DemoWindow& window) {
+    window.drawLoadingScreen(loadingStep);
+    ++loadingStep;
+}
+
+bool Demo::init(DemoWindow& window) {
+    createRenderTargets(*this, screenWidth, screenHeight, targets);
+    loadingStepDone(window);
+    createFullscreenTriangle(*this, fullscreen);
+    loadingStepDone(window);
+    camera.position = cameraPosition;
+    return true;
+}
