@@ -15,6 +15,8 @@ packages=(
   xvfb xauth x11-utils x11-apps xdotool xfonts-base
   # setup dialog toolkit, loading-screen lettering, placeholder music
   libimgui-dev libfreetype-dev fonts-liberation lame
+  # PNG oracle for the decoder tests, fuzzing runtime
+  libpng-dev zlib1g-dev libclang-rt-14-dev
 )
 
 missing=()

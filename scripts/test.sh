@@ -37,6 +37,11 @@ echo "test: started Xvfb on $DISPLAY"
 echo "== tests =="
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== PNG decoder fuzzing (libFuzzer, one minute) =="
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALMERION_FUZZ=ON
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure
+
 echo "== CPU tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMERION_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs" --target cpu_tests timeline_dump

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gl/gl_functions.h"
+
+// Texture filter values of the load operations: 2 trilinear (PNG: mip chain
+// generated; DDS: the stored levels), 1 linear, anything else nearest.
+using TextureFilter = int;
+
+// Turns embedded image files into GL textures. A bare GL table that every
+// renderer carries; each operation needs the context current and leaves no
+// texture bound to the target it used.
+struct TextureLoader : GLFunctions {
+    // A block-compressed DDS image (DXT1, DXT3 or DXT5) uploaded as stored,
+    // level by level. 0 for an input shorter than its header or another
+    // format; levels whose bytes the file does not hold are not uploaded.
+    GLuint loadDdsTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored);
+
+    // Six DDS images for the faces +X, -X, +Y, -Y, +Z, -Z: trilinear from the
+    // stored levels, clamped to edge. 0 when any face is refused.
+    GLuint loadDdsCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]);
+};

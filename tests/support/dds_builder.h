@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/dds_header.h"
+
+// A DDS file for tests: the header fields the reader looks at, and level data
+// of deterministic bytes (any bytes are valid DXT blocks).
+inline std::vector<uint8_t> makeDds(uint32_t width, uint32_t height, uint32_t mipMapCount, const char* fourCC,
+                                    size_t dataBytes, uint32_t seed = 1) {
+    std::vector<uint8_t> file(128 + dataBytes, 0);
+    std::memcpy(file.data(), "DDS ", 4);
+    auto put = [&](size_t offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(4, 124);
+    put(12, height);
+    put(16, width);
+    put(20, 0xDEADBEEF);  // pitch or linear size: must not matter
+    put(28, mipMapCount);
+    std::memcpy(file.data() + 84, fourCC, 4);
+    uint32_t state = seed;
+    for (size_t i = 128; i < file.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        file[i] = static_cast<uint8_t>(state >> 24);
+    }
+    return file;
+}
+
+// The bytes a full chain of `levels` levels needs.
+inline size_t ddsChainBytes(uint32_t width, uint32_t height, uint32_t levels, uint32_t blockBytes) {
+    size_t total = 0;
+    for (uint32_t level = 0; level < levels; ++level) {
+        total += ddsLevelSize(width, height, blockBytes);
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return total;
+}
