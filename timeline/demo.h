@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "assets/texture_catalogue.h"
 #include "gl/fullscreen_pass.h"
 #include "gl/gl_functions.h"
 #include "gl/render_targets.h"
@@ -33,6 +34,24 @@ public:
     // task. Always true: no build step reports failure.
     bool init(DemoWindow& window);
 
+    // Builds the 17 full-screen programs (post passes, then scenes), one
+    // loading-screen step after each.
+    void createPostPrograms(DemoWindow& window);
+
+    // Renders the noise texture, then creates every catalogue texture, one
+    // loading-screen step after each.
+    void loadTextureCatalogue(DemoWindow& window);
+
+    // The scene passes: each draws its program over the whole sceneTarget
+    // with the frame's camera and parameters, for time t.
+    void drawTunnelScene(float t);
+    void drawZoomScene(float t);
+    void drawTubesScene(float t);
+    void drawMetaballScene(float t);
+    void drawSpheresScene(float t);
+    void drawLatticeScene(float t);
+    void drawPictureScene(float t);
+
     // One frame at time t (seconds since playback started, non-decreasing):
     // the timeline half, then the drawing half into the window's back buffer.
     // Needs the GL context.
@@ -58,6 +77,26 @@ public:
 
     RenderTargets targets;
     FullscreenTriangle fullscreen;  // fullscreenVao and its buffer
+    CatalogueTextures textures;
+
+    // Full-screen programs, in the order they are built.
+    ShaderProgram noiseProgram = 0;
+    ShaderProgram depthOfFieldProgram = 0;
+    ShaderProgram fringeProgram = 0;
+    ShaderProgram spectralProgram = 0;
+    ShaderProgram brightProgram = 0;
+    ShaderProgram blurHorizontalProgram = 0;
+    ShaderProgram blurVerticalProgram = 0;
+    ShaderProgram compositeProgram = 0;
+    ShaderProgram ssaoProgram = 0;
+    ShaderProgram fxaaProgram = 0;
+    ShaderProgram tunnelProgram = 0;
+    ShaderProgram zoomProgram = 0;
+    ShaderProgram tubesProgram = 0;
+    ShaderProgram metaballProgram = 0;
+    ShaderProgram spheresProgram = 0;
+    ShaderProgram latticeProgram = 0;
+    ShaderProgram pictureProgram = 0;
 
     Vec3 cameraPosition{0.1f, 0.1f, -10.1f};  // where a scene asks the camera to be
     Vec3 cameraDirection{0.0f, 0.0f, 0.0f};   // target minus position, not normalised
@@ -70,6 +109,8 @@ public:
 
 private:
     void loadingStepDone(DemoWindow& window);
+    void setSceneFrameUniforms(ShaderProgram program, float t);
+    void setSceneCameraUniforms(ShaderProgram program, float trailsValue, const Vec3* lightPosition);
     void drawFrame(float t);
 
     float beats(float n) const { return n * beatLength; }

@@ -15,5 +15,8 @@ bool Demo::init(DemoWindow& window) {
     createFullscreenTriangle(*this, fullscreen);
     loadingStepDone(window);
     camera.position = cameraPosition;
+    createPostPrograms(window);
+    loadingStepDone(window);
+    loadTextureCatalogue(window);
     return true;
 }

@@ -65,7 +65,23 @@ void GLTest::TearDown() {
     gl.glUseProgram(0);
 }
 
+namespace {
+
+// Keeps the texture bound on the active unit across a helper that binds its
+// own, so that tests can make targets and textures between sampler bindings.
+class KeepTextureBinding {
+public:
+    KeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_); }
+    ~KeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_)); }
+
+private:
+    GLint bound_ = 0;
+};
+
+}  // namespace
+
 RenderTarget GLTest::makeTarget(GLsizei width, GLsizei height, GLint internalFormat, GLuint& texture) {
+    KeepTextureBinding keep;
     RenderTarget target;
     createFramebuffer(gl, target, width, height);
     createColourTexture(gl, texture, internalFormat, GL_COLOR_ATTACHMENT0, width, height, 1, 0);
@@ -73,6 +89,7 @@ RenderTarget GLTest::makeTarget(GLsizei width, GLsizei height, GLint internalFor
 }
 
 GLuint GLTest::uploadFloatTexture(GLsizei width, GLsizei height, const std::vector<float>& rgba) {
+    KeepTextureBinding keep;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

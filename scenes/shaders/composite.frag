@@ -1,0 +1,139 @@
+#version 330 core
+// The composite: scene (with depth of field and occlusion), the overlay
+// layer, bloom, lens flare ghosts and halo, lens dirt, vignette, the filmic
+// tone curve and an overlay-blend film texture. Alpha carries sqrt(luma) for
+// the anti-aliasing pass.
+uniform float time;
+uniform float distort;     // > 0: the overlay layer is read through the film distortion
+uniform float DOFdisable;  // exactly 1.0 blends the depth of field in
+uniform float disable;     // < 1.0: output the overlay layer alone
+uniform float overlay;     // strength of the overlay blend
+uniform vec2 resolution;
+uniform sampler2D fboTexture;
+uniform sampler2D DirtTexture;
+uniform sampler2D SunTexture;
+uniform sampler2D BloomTexture1;
+uniform sampler2D BloomTexture2;
+uniform sampler2D BloomTexture3;
+uniform sampler2D PostTexture;
+uniform sampler2D SSAOTexture;
+uniform sampler2D DoFTexture;
+uniform sampler2D OverlayTexture;
+out vec4 colourOut;
+
+#include "common/hash.glsl"
+
+const float halfDiagonal = 0.70710678;  // |(0.5, 0.5)|
+
+vec3 palette(float x)
+{
+    return 0.5 + 0.5 * cos(6.28318 * (sin(3.0 * x) + vec3(0.0, 0.1, 0.2)));
+}
+
+// Red, green and blue read at slightly different distances along o.
+vec3 chromaticSample(sampler2D t, vec2 q, vec2 o)
+{
+    return vec3(texture(t, q + o).r, texture(t, q + o * 0.95).g, texture(t, q + o * 0.9).b);
+}
+
+float flicker(float a, float b, float threshold)
+{
+    return sin(time + a * cos(time * b)) >= threshold ? 1.0 : 0.0;
+}
+
+// The overlay layer as a damaged film: a rolling band that shifts rows
+// sideways, vertical jumps, grain and moving dark bands.
+vec3 distortedLayer(vec2 uv)
+{
+    float band = 1.0 / (1.0 + 40.0 * pow(uv.y - mod(time / 4.0, 1.0), 2.0));
+    vec2 q;
+    q.x = uv.x + sin(20.0 * uv.y + time) / 50.0 * flicker(4.0, 4.0, 0.3) * (1.0 + cos(80.0 * time)) * band;
+    float jump = 0.05 * flicker(2.0, 3.0, 0.9) *
+                 (sin(time) * sin(20.0 * time) + (0.5 + 0.1 * sin(200.0 * time) * cos(time)));
+    q.y = mod(uv.y + jump, 1.0);
+    vec3 m = vec3(texture(PostTexture, q).r, texture(PostTexture, (uv + q) / 2.0).gb);
+    m *= hashReduced(uv + time);
+    m *= clamp(sin(25.3 * uv.y + 1.9 * time) + sin(17.9 * uv.y + 1.7 * time) + 1.0, 0.1, 1.0);
+    return m;
+}
+
+// A separable Gaussian cross over the occlusion image; the vertical arm is
+// gathered once per horizontal tap.
+float occlusion(vec2 uv)
+{
+    const float offsets[5] = float[](-3.23077, -1.38462, 0.0, 1.38462, 3.23077);
+    const float weights[5] = float[](0.0702703, 0.316216, 0.227027, 0.316216, 0.0702703);
+    vec2 texel = vec2(2.0 / resolution.x, 2.0 / resolution.y);
+    float a = 0.0;
+    for (int u = 0; u < 5; u++) {
+        a += texture(SSAOTexture, uv + vec2(texel.x * offsets[u], 0.0)).r * weights[u];
+        for (int v = 0; v < 5; v++) {
+            a += texture(SSAOTexture, uv + vec2(0.0, texel.y * offsets[v])).r * weights[v];
+        }
+    }
+    return a / 6.0;
+}
+
+vec3 filmicCurve(vec3 i)
+{
+    vec3 s = max(vec3(0.0), i - 0.004);
+    return s * (6.2 * s + 0.5) / (s * (6.2 * s + 1.7) + 0.06);
+}
+
+vec3 overlayBlend(vec3 o, vec3 y)
+{
+    vec3 low = 2.0 * o * y;
+    vec3 high = 1.0 - 2.0 * (1.0 - o) * (1.0 - y);
+    return mix(high, low, vec3(lessThan(o, vec3(0.5))));
+}
+
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / resolution;
+    float aspect = resolution.x / resolution.y;
+    vec2 e = vec2(0.5 + (uv.x - 0.5) * aspect, uv.y);
+
+    // Ghosts, mirrored through the centre.
+    vec2 g = 1.0 - uv;
+    vec2 ghostStep = (0.5 - g) * 0.3;
+    vec3 flare = vec3(0.0);
+    for (int k = 0; k < 5; k++) {
+        vec2 b = fract(g + ghostStep * float(k));
+        float weight = pow(1.0 - length(0.5 - b) / halfDiagonal, 16.0);
+        flare += texture(SunTexture, b).rgb * vec3(0.2, 0.1, 0.7);
+        flare += texture(BloomTexture1, b).rgb * weight * 0.3;
+    }
+    flare *= palette(length(0.5 - g) / halfDiagonal);
+
+    // Halo.
+    float haloWeight = pow(1.0 - length(0.5 - fract(g + normalize(ghostStep) * 0.6)) / halfDiagonal, 2.0);
+    vec2 haloOffset = normalize(ghostStep / vec2(1.0, aspect)) * 0.6;
+    flare += chromaticSample(SunTexture, 1.0 - e, haloOffset) * haloWeight;
+    vec3 bloomHalo = chromaticSample(BloomTexture1, 1.0 - e, haloOffset) * haloWeight * 0.02;
+
+    // Scene, with depth of field where it blurs.
+    vec3 s = texture(fboTexture, uv).rgb;
+    if (DOFdisable == 1.0) {
+        vec4 dof = texture(DoFTexture, uv);
+        s = mix(s, dof.rgb, smoothstep(0.0, 0.1, dof.a));
+    }
+
+    vec3 layer = distort > 0.0 ? distortedLayer(uv) : texture(PostTexture, uv).rgb;
+
+    s *= pow(occlusion(uv), 2.5);
+
+    vec3 bloom = (texture(BloomTexture1, uv).rgb + texture(BloomTexture2, uv).rgb) * vec3(0.6, 0.5, 0.8);
+    vec3 coarseBloom = texture(BloomTexture3, uv).rgb;
+
+    // Lens dirt only shows where the coarse bloom and the flare light it.
+    vec3 image = layer + s + bloom + bloomHalo + (coarseBloom + flare) * texture(DirtTexture, uv).rgb * 1.0;
+
+    // Vignette: 1 within 0.25 of the centre, 0 beyond 0.8.
+    image *= 1.0 - smoothstep(0.25, 0.8, length(uv - 0.5));
+
+    vec3 o = filmicCurve(image);
+    o = mix(o, overlayBlend(o, texture(OverlayTexture, uv).rgb), overlay);
+    colourOut = vec4(o, sqrt(dot(o, lumaWeights)));
+
+    if (disable < 1.0) colourOut = texture(PostTexture, uv);
+}

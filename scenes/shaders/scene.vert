@@ -1,0 +1,21 @@
+#version 330 core
+// Shared by every scene pass: builds the view ray of each corner of the
+// full-screen triangle from the camera matrix, whose upper 3 x 3 holds the
+// rows right, up and -forward and whose translation column is the eye.
+in vec4 vertex;
+uniform mat4 pmvMatrix;
+uniform float fov_y_scale;  // tan of half the vertical field of view
+uniform float aspect;       // width / height
+
+out vec3 dir;            // view ray, not unit length
+out vec3 cameraForward;
+out vec3 eye;
+
+void main()
+{
+    gl_Position = vertex;
+    mat3 rotation = mat3(pmvMatrix);
+    eye = pmvMatrix[3].xyz;
+    dir = vec3(vertex.x * fov_y_scale * aspect, vertex.y * fov_y_scale, -1.0) * rotation;
+    cameraForward = vec3(0.0, 0.0, -1.0) * rotation;
+}

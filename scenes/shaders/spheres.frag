@@ -1,0 +1,116 @@
+#version 330 core
+// Scene 5: four spheres in deep space: lava that glows where rays graze it,
+// a small mirror ball, a planet wrapped in the nebula, and a rock.
+#include "common/scene_common.glsl"
+#include "common/sphere_tracer.glsl"
+#include "common/surface.glsl"
+
+uniform float posZ;  // drives the mirror ball and the planet along their paths
+uniform samplerCube cubeMap1;
+uniform samplerCube cubeMap2;
+uniform sampler2D texture1;
+uniform sampler2D texture1N;
+
+const float lava = 3.0;
+const float mirror = 2.0;
+const float planet = 1.0;
+const float rock = 4.0;
+
+const mat3 noiseTurn = mat3(0.8, 0.6, -0.7, -0.6, 0.7, 0.8, 0.7, -0.8, 0.6);
+
+// Three nested sines, turned between octaves.
+float sineNoise(vec3 q)
+{
+    float r = sin(q.x + sin(2.0 * q.y + sin(1.3 * q.z + time)));
+    q = noiseTurn * q + 0.5;
+    r += sin(q.x + sin(2.0 * q.y + time + sin(1.3 * q.z)));
+    q = (noiseTurn * q) * 1.3 + 0.7;
+    r += sin(q.x + time + sin(2.0 * q.y + sin(1.3 * q.z)));
+    return r * 0.333;
+}
+
+float layeredNoise(vec3 q)
+{
+    float scale = 0.6;
+    float sum = 0.0;
+    for (int i = 0; i < 5; i++) {
+        sum += abs(sineNoise(q * scale)) / scale;
+        scale *= 2.0;
+    }
+    return sum * 0.3;
+}
+
+// Nearest object wins; on a tie the earlier one.
+vec2 map(vec3 p)
+{
+    vec2 nearest = vec2(length(p - vec3(0.0, 0.0, -55.0)) - 19.0 - abs(sineNoise(0.5 * p)), lava);
+    float d = length(p - vec3(0.2 * (50.0 - posZ), -5.0, -posZ)) - 1.0;
+    if (d < nearest.x) nearest = vec2(d, mirror);
+    d = length(p - vec3(-0.15 * posZ, -0.015 * posZ, 10.0)) - 5.0;
+    if (d < nearest.x) nearest = vec2(d, planet);
+    d = length(p - vec3(10.0, -5.0, 30.0)) - 5.0;
+    if (d < nearest.x) nearest = vec2(d, rock);
+    return nearest;
+}
+
+mat3 rotationX(float a)
+{
+    return mat3(1.0, 0.0, 0.0, 0.0, cos(a), -sin(a), 0.0, sin(a), cos(a));
+}
+
+mat3 rotationY(float a)
+{
+    return mat3(cos(a), 0.0, -sin(a), 0.0, 1.0, 0.0, sin(a), 0.0, cos(a));
+}
+
+mat3 rotationZ(float a)
+{
+    return mat3(cos(a), -sin(a), 0.0, sin(a), cos(a), 0.0, 0.0, 0.0, 1.0);
+}
+
+void main()
+{
+    gl_FragDepth = 1.0;
+    vec3 d = normalize(dir);
+    vec3 colour = pow(texture(cubeMap1, d).rgb * 0.25 + texture(cubeMap2, d).rgb, vec3(2.2));
+
+    vec3 traced = sphereTrace(eye, d);
+    float t = traced.x;
+    if (t < farNear.x) {
+        float material = traced.y;
+        float steps = traced.z;
+        vec3 p = eye + t * d;
+        vec3 n = surfaceNormal(p);
+        vec3 r = reflect(d, n);
+        vec3 V = normalize(eye);
+        const vec3 lightPosition = vec3(0.0, 0.0, -50.0);
+        const vec3 lightColour = vec3(1.0, 0.9, 0.7);
+        const vec3 ambient = vec3(0.1, 0.4, 0.6);
+        float rim = pow(clamp(1.0 + dot(n, d), 0.0, 1.0), 4.0);
+        colour = texture(cubeMap1, n, 6.0).rgb * 0.2 * rim * 0.1;
+
+        if (material == mirror) {
+            float fresnel = 0.3 + 0.7 * pow(clamp(1.0 + dot(d, n), 0.0, 1.0), 5.0);
+            vec3 x = texture(cubeMap1, r).rgb * 0.5 + texture(cubeMap2, r).rgb;
+            colour += 2.0 * pow(x, vec3(4.0)) * fresnel;
+        } else if (material == lava) {
+            colour += mix(vec3(0.2, 0.0, 0.0), vec3(1.0, 0.9, 0.1), clamp(pow(layeredNoise(p), 2.3), 0.0, 1.0));
+            // Grazing rays take many steps: the rim glows.
+            colour = colour * pow(steps, 2.5) * 0.001;
+        } else if (material == planet) {
+            vec3 lookup = n * (rotationX(0.0) * rotationY(0.1 * time) * rotationZ(0.1 * time));
+            vec3 albedo = texture(cubeMap2, lookup).rgb * 0.8;
+            colour += 0.01 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.3);
+        } else if (material == rock) {
+            vec3 albedo = pow(triplanar(texture1, 0.25 * p, n), vec3(2.2));
+            n = bumpFromLuminance(texture1, 0.25 * p, n, 0.005);
+            n = applyNormalMap(triplanar(texture1N, 0.125 * p, n), n, vec3(0.5, 0.5, 1.0));
+            albedo *= 1.5;
+            colour += 0.002 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.5);
+        }
+        colour = pow(colour, vec3(0.75)) * 3.0;
+        gl_FragDepth = depthOfHit(t, d);
+    }
+    ColourOut = vec4(colour * fade, 1.0);
+    SunOut = vec4(0.0);
+}

@@ -1,0 +1,148 @@
+// Renders each scene pass at a representative time of the real schedule
+// (the timeline run from 0 to that time) and writes the seven pictures into
+// one contact sheet, for people to review the scenes.
+//
+//   scene_sheet OUTPUT.png [WIDTH HEIGHT]
+//
+// The raw scene colour is shown through the same filmic tone curve the
+// composite applies, without the rest of the post chain. Needs an X server.
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/demo_window.h"
+#include "app/screen_size.h"
+#include "platform/platform.h"
+#include "timeline/demo.h"
+
+namespace {
+
+struct SceneShot {
+    int sceneId;
+    float time;
+};
+
+// One moment of each scene, in the order the production plays them.
+constexpr SceneShot kShots[] = {{3, 12.0f}, {7, 33.0f}, {5, 50.0f}, {4, 70.0f}, {6, 100.0f}, {1, 145.0f}, {2, 170.0f}};
+
+float filmic(float x) {
+    const float s = std::fmax(0.0f, x - 0.004f);
+    return s * (6.2f * s + 0.5f) / (s * (6.2f * s + 1.7f) + 0.06f);
+}
+
+bool writePng(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + size_t(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
+
+void drawScene(Demo& demo, int sceneId, float t) {
+    switch (sceneId) {
+        case 1: demo.drawTunnelScene(t); break;
+        case 2: demo.drawZoomScene(t); break;
+        case 3: demo.drawTubesScene(t); break;
+        case 4: demo.drawMetaballScene(t); break;
+        case 5: demo.drawSpheresScene(t); break;
+        case 6: {
+            // The lattice runs on its own clock, remapped per camera phase.
+            const float b = demo.beatLength;
+            const float s = t > 272 * b ? 1.9f * t - 2.0f : t > 256 * b ? 1.3f * t : t > 240 * b ? 2.0f * t - 6.0f : t - 5.0f;
+            demo.drawLatticeScene(s);
+            break;
+        }
+        default: demo.drawPictureScene(t); break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [WIDTH HEIGHT]\n", argv[0]);
+        return 2;
+    }
+    const int width = argc == 4 ? std::atoi(argv[2]) : 480;
+    const int height = argc == 4 ? std::atoi(argv[3]) : 270;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+        std::fprintf(stderr, "scene_sheet: bad size\n");
+        return 2;
+    }
+    screenWidth = static_cast<int16_t>(width);
+    screenHeight = static_cast<int16_t>(height);
+
+    if (!platform::initialize()) return 1;
+    platform::GLWindowSettings settings;
+    settings.title = "scene sheet";
+    settings.width = width;
+    settings.height = height;
+    settings.vsync = false;
+    settings.hidden = true;
+    platform::GLWindow* window = platform::openGLWindow(settings);
+    if (window == nullptr) return 1;
+
+    DemoWindow noLoadingScreen;  // no window handle: loading steps draw nothing
+    Demo demo(platform::glProcAddress);
+    demo.init(noLoadingScreen);
+    demo.loadTextureCatalogue(noLoadingScreen);
+
+    const int columns = 4, rows = 2;
+    std::vector<uint8_t> sheet(size_t(width) * columns * height * rows * 3, 16);
+    std::vector<float> pixels(size_t(width) * height * 4);
+    int index = 0;
+    for (const SceneShot& shot : kShots) {
+        // Run the timeline forward from 0 at 60 frames per second.
+        Demo timeline;
+        for (int frame = 0; static_cast<float>(frame) / 60.0f < shot.time; ++frame) {
+            timeline.updateTimeline(static_cast<float>(frame) / 60.0f);
+        }
+        timeline.updateTimeline(shot.time);
+        demo.sceneParameters = timeline.sceneParameters;
+        demo.cameraMatrix = timeline.cameraMatrix;
+        demo.viewMatrix = timeline.viewMatrix;
+        demo.fovScale = timeline.fovScale;
+        demo.cameraPosition = timeline.cameraPosition;
+        if (timeline.sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, timeline.sceneId);
+
+        drawScene(demo, shot.sceneId, shot.time);
+        demo.glBindFramebuffer(GL_FRAMEBUFFER, demo.targets.sceneTarget.framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
+
+        const int left = (index % columns) * width, top = (index / columns) * height;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const float* p = &pixels[(size_t(height - 1 - y) * width + x) * 4];
+                uint8_t* out = &sheet[((size_t(top + y) * width * columns) + left + x) * 3];
+                for (int c = 0; c < 3; ++c) {
+                    const float v = shot.sceneId == 7 ? p[c] : filmic(p[c]);
+                    out[c] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f));
+                }
+            }
+        }
+        std::printf("scene %d at %g s\n", shot.sceneId, static_cast<double>(shot.time));
+        ++index;
+    }
+    const bool written = writePng(argv[1], width * columns, height * rows, sheet);
+    platform::closeGLWindow(window);
+    platform::shutdown();
+    return written ? 0 : 1;
+}
