@@ -1,10 +1,73 @@
 // Loading the built-in textures at start-up, behind the loading screen.
 
 #include "app/demo_window.h"
+#include "embedded_images.h"  // generated: the image files linked into the program
 #include "timeline/demo.h"
 
+namespace {
+
+struct Faces {
+    const uint8_t* bytes[6];
+    size_t sizes[6];
+};
+
+Faces facesOf(const EmbeddedFile (&files)[6]) {
+    Faces faces{};
+    for (int i = 0; i < 6; ++i) {
+        faces.bytes[i] = files[i].bytes;
+        faces.sizes[i] = files[i].size;
+    }
+    return faces;
+}
+
+}  // namespace
+
 void Demo::loadTextureCatalogue(DemoWindow& window) {
-    (void)window;
     // First the procedural noise texture, rendered once on the GPU.
     passHelper.drawFixedSizePass(targets.noiseTarget, noiseProgram, GL_COLOR_ATTACHMENT0, fullscreen.vertexArray);
+
+    CatalogueTextures& t = textures;
+    TextureLoader& loader = textureLoader;
+    const EmbeddedFile cubeA[6] = {environmentCubeA_px(), environmentCubeA_nx(), environmentCubeA_py(),
+                                   environmentCubeA_ny(), environmentCubeA_pz(), environmentCubeA_nz()};
+    const EmbeddedFile cubeB[6] = {environmentCubeB_px(), environmentCubeB_nx(), environmentCubeB_py(),
+                                   environmentCubeB_ny(), environmentCubeB_pz(), environmentCubeB_nz()};
+    const EmbeddedFile cubeC[6] = {environmentCubeC_px(), environmentCubeC_nx(), environmentCubeC_py(),
+                                   environmentCubeC_ny(), environmentCubeC_pz(), environmentCubeC_nz()};
+    auto dds = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
+        texture = loader.loadDdsTexture(file.bytes, file.size, filter, mirrored);
+        loadingStepDone(window);
+    };
+    auto png = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
+        texture = loader.loadPngTexture(file.bytes, file.size, filter, mirrored);
+        loadingStepDone(window);
+    };
+
+    Faces faces = facesOf(cubeA);
+    t.environmentCubeA = loader.loadDdsCubeMap(faces.bytes, faces.sizes);
+    loadingStepDone(window);
+    faces = facesOf(cubeB);
+    t.environmentCubeB = loader.loadDdsCubeMap(faces.bytes, faces.sizes);
+    loadingStepDone(window);
+    faces = facesOf(cubeC);
+    t.environmentCubeC = loader.loadPngCubeMap(faces.bytes, faces.sizes);
+    loadingStepDone(window);
+
+    dds(t.stillImageTexture, stillImage(), 1, false);
+    dds(t.rockTexture, rock(), 2, false);
+    dds(t.rockNormalTexture, rockNormal(), 2, false);
+    dds(t.surfaceTexture, surface(), 2, false);
+    dds(t.surfaceNormalTexture, surfaceNormal(), 2, false);
+    dds(t.zoomTexture, zoom(), 2, true);
+    dds(t.overlayTextureA, overlayA(), 2, true);
+    dds(t.overlayTextureB, overlayB(), 1, true);
+    dds(t.dirtTexture, dirt(), 1, false);
+
+    png(t.whiteTexture, white(), 1, false);
+    const EmbeddedFile tiles[6] = {tile0(), tile1(), tile2(), tile3(), tile4(), tile5()};
+    for (int i = 0; i < 6; ++i) png(t.tileImageTextures[i], tiles[i], 0, false);
+    const EmbeddedFile captions[6] = {caption0(), caption1(), caption2(), caption3(), caption4(), caption5()};
+    for (int i = 0; i < 6; ++i) png(t.captionTextures[i], captions[i], 1, true);
+    png(t.bannerTexture, banner(), 1, true);
+    png(t.particleSpriteTexture, particleSprite(), 0, false);
 }

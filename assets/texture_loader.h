@@ -13,6 +13,15 @@ using TextureFilter = int;
 // renderer carries; each operation needs the context current and leaves no
 // texture bound to the target it used.
 struct TextureLoader : GLFunctions {
+    // A PNG decoded to RGBA and uploaded top row first (the top row at
+    // t = 0); filter 2 generates the mip chain. An image that does not
+    // decode becomes one magenta texel.
+    GLuint loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored);
+
+    // Six PNG faces (+X, -X, +Y, -Y, +Z, -Z) stored as RGB, mip chain
+    // generated once all faces are in place; trilinear, clamped to edge.
+    GLuint loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]);
+
     // A block-compressed DDS image (DXT1, DXT3 or DXT5) uploaded as stored,
     // level by level. 0 for an input shorter than its header or another
     // format; levels whose bytes the file does not hold are not uploaded.

@@ -17,6 +17,8 @@ packages=(
   libimgui-dev libfreetype-dev fonts-liberation lame
   # PNG oracle for the decoder tests, fuzzing runtime
   libpng-dev zlib1g-dev libclang-rt-14-dev
+  # image generator: DXT1 compression
+  libsquish-dev
 )
 
 missing=()

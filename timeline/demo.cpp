@@ -3,7 +3,9 @@
 #include "app/screen_size.h"
 
 Demo::Demo(GLProcLookup lookup)
-    : heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
+    : textRenderer(lookup),
+      heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
     load(lookup);
+    textureLoader.load(lookup);
     passHelper.load(lookup);
 }

@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "assets/texture_catalogue.h"
+#include "assets/texture_loader.h"
 #include "gl/fullscreen_pass.h"
 #include "gl/gl_functions.h"
 #include "gl/render_targets.h"
+#include "text/text_renderer.h"
 #include "timeline/camera.h"
 #include "timeline/scene_parameters.h"
 #include "timeline/vector_math.h"
@@ -61,6 +63,8 @@ public:
     // and camera, then the camera update and the matrix copies.
     void updateTimeline(float t);
 
+    TextureLoader textureLoader;
+    TextRenderer textRenderer;
     Camera camera;
     PassHelper passHelper;
 

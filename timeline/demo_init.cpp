@@ -17,6 +17,9 @@ bool Demo::init(DemoWindow& window) {
     camera.position = cameraPosition;
     createPostPrograms(window);
     loadingStepDone(window);
+    textRenderer.init();
+    loadingStepDone(window);
     loadTextureCatalogue(window);
+    loadingStepDone(window);
     return true;
 }

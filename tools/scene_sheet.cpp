@@ -27,7 +27,7 @@ struct SceneShot {
 };
 
 // One moment of each scene, in the order the production plays them.
-constexpr SceneShot kShots[] = {{3, 12.0f}, {7, 33.0f}, {5, 50.0f}, {4, 70.0f}, {6, 100.0f}, {1, 145.0f}, {2, 170.0f}};
+constexpr SceneShot kShots[] = {{3, 25.0f}, {7, 33.0f}, {5, 50.0f}, {4, 70.0f}, {6, 100.0f}, {1, 145.0f}, {2, 170.0f}};
 
 float filmic(float x) {
     const float s = std::fmax(0.0f, x - 0.004f);

@@ -1,0 +1,71 @@
+// Uploading embedded PNG images: decoded on the CPU to RGBA, top row first.
+
+#include <vector>
+
+#include "assets/png_decoder.h"
+#include "assets/texture_loader.h"
+#include "gl/texture_presets.h"
+
+namespace {
+
+// A 1 x 1 magenta texel stands in for an image that does not decode, so that
+// a broken file shows up plainly instead of as garbage.
+constexpr uint8_t kMagenta[4] = {255, 0, 255, 255};
+
+}  // namespace
+
+GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored) {
+    std::vector<uint8_t> pixels;
+    unsigned width = 0, height = 0;
+    const bool decoded = decodePng(pixels, width, height, bytes, byteCount, true) == 0;
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (decoded) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMagenta);
+    }
+    if (wrapMirrored) {
+        setWrapMirrored();
+    } else {
+        setWrapRepeat();
+    }
+    if (filter == 2) {
+        setFilterMipmapped(*this);
+    } else if (filter == 1) {
+        setFilterLinear();
+    } else {
+        setFilterNearest();
+    }
+    unbindTexture();
+    return texture;
+}
+
+GLuint TextureLoader::loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    for (int face = 0; face < 6; ++face) {
+        std::vector<uint8_t> pixels;
+        unsigned width = 0, height = 0;
+        const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        if (decodePng(pixels, width, height, faces[face], byteCounts[face], true) == 0) {
+            // The alpha the decoder delivers is dropped: stored as RGB.
+            glTexImage2D(target, 0, GL_RGB, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.data());
+        } else {
+            glTexImage2D(target, 0, GL_RGB, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMagenta);
+        }
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return texture;
+}
