@@ -4,6 +4,8 @@
 
 Demo::Demo(GLProcLookup lookup)
     : textRenderer(lookup),
+      particles(lookup),
+      quadRenderer(lookup),
       heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
     load(lookup);
     textureLoader.load(lookup);

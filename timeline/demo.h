@@ -7,6 +7,8 @@
 #include "gl/fullscreen_pass.h"
 #include "gl/gl_functions.h"
 #include "gl/render_targets.h"
+#include "effects/particle_system.h"
+#include "effects/quad_renderer.h"
 #include "text/text_renderer.h"
 #include "timeline/camera.h"
 #include "timeline/scene_parameters.h"
@@ -18,6 +20,17 @@ int chooseScene(float t, float beatLength);
 
 // Scene 6's camera phase 'a'..'g' for a time inside scene 6.
 char latticeCameraPhase(float t, float beatLength);
+
+// Scene 6's own clock, remapped per camera phase (it jumps at 240, 256 and
+// 272 beats, cutting the lattice's motion).
+float latticeClock(float t, float beatLength);
+
+// Scene 1's tile image (0 to 5, one a second) and whether the tiles replace
+// it (off and on every six seconds, on for good from 328 beats).
+void tunnelTile(float t, float beatLength, int& image, float& tilesOn);
+
+// Scene 2's caption pair: 0, then 1 after 351 beats, 2 after 363 beats.
+int zoomCaptionPair(float t, float beatLength);
 
 struct DemoWindow;
 
@@ -67,6 +80,8 @@ public:
     TextRenderer textRenderer;
     Camera camera;
     PassHelper passHelper;
+    ParticleSystem particles;
+    QuadRenderer quadRenderer;
 
     int32_t loadingStep = 1;
     float currentTime = 0.0f;
@@ -116,6 +131,12 @@ private:
     void setSceneFrameUniforms(ShaderProgram program, float t);
     void setSceneCameraUniforms(ShaderProgram program, float trailsValue, const Vec3* lightPosition);
     void drawFrame(float t);
+    // Step 1 of a frame: the scene pass and its layers, with the switches.
+    void drawSceneAndLayers(float t);
+    // Step 2: the thirteen post passes, the last into the window.
+    void drawPostChain(float t);
+    // Selects the layer buffer postColour alone and clears it.
+    void layerSwitch();
 
     float beats(float n) const { return n * beatLength; }
     void placeCamera(Vec3 position, Vec3 target);

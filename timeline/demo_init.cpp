@@ -21,5 +21,11 @@ bool Demo::init(DemoWindow& window) {
     loadingStepDone(window);
     loadTextureCatalogue(window);
     loadingStepDone(window);
+    particles.buildParticles();
+    loadingStepDone(window);
+    quadRenderer.buildQuadPrograms();
+    loadingStepDone(window);
+    quadRenderer.buildWorldQuad(0.5f, 0.5f, 0.0f);
+    quadRenderer.buildScreenQuad(1.0f, 1.0f);
     return true;
 }

@@ -62,13 +62,7 @@ void drawScene(Demo& demo, int sceneId, float t) {
         case 3: demo.drawTubesScene(t); break;
         case 4: demo.drawMetaballScene(t); break;
         case 5: demo.drawSpheresScene(t); break;
-        case 6: {
-            // The lattice runs on its own clock, remapped per camera phase.
-            const float b = demo.beatLength;
-            const float s = t > 272 * b ? 1.9f * t - 2.0f : t > 256 * b ? 1.3f * t : t > 240 * b ? 2.0f * t - 6.0f : t - 5.0f;
-            demo.drawLatticeScene(s);
-            break;
-        }
+        case 6: demo.drawLatticeScene(latticeClock(t, demo.beatLength)); break;
         default: demo.drawPictureScene(t); break;
     }
 }
@@ -128,9 +122,12 @@ int main(int argc, char** argv) {
         glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
 
         const int left = (index % columns) * width, top = (index / columns) * height;
+        // The picture scene lays its image out from the bottom of the target;
+        // the frame's copy into the layer turns it upright, and so does this.
+        const bool upright = shot.sceneId == 7;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const float* p = &pixels[(size_t(height - 1 - y) * width + x) * 4];
+                const float* p = &pixels[(size_t(upright ? y : height - 1 - y) * width + x) * 4];
                 uint8_t* out = &sheet[((size_t(top + y) * width * columns) + left + x) * 3];
                 for (int c = 0; c < 3; ++c) {
                     const float v = shot.sceneId == 7 ? p[c] : filmic(p[c]);

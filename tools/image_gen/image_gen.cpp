@@ -356,14 +356,9 @@ void titlePicture() {
         }
         return c;
     });
-    // The picture pass samples it with window coordinates, whose origin is
-    // the bottom-left corner: store it bottom row first so that it stands
-    // upright on screen.
-    Canvas upright(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) upright.at(x, y) = canvas.at(x, h - 1 - y);
-    }
-    check(writeDxt1Dds(path("stillImage.dds"), upright, 1), "stillImage.dds");
+    // Stored top row first: the picture pass lays it out from the bottom of
+    // the scene target, and the copy into the layer turns it upright again.
+    check(writeDxt1Dds(path("stillImage.dds"), canvas, 1), "stillImage.dds");
 }
 
 // Coverage of a shape given by a signed distance (negative inside), with

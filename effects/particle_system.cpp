@@ -1,0 +1,138 @@
+#include "effects/particle_system.h"
+
+#include <cstring>
+
+#include "app/screen_size.h"
+#include "effects/projection.h"
+#include "effect_shaders.h"  // generated from effects/shaders
+#include "gl/uniforms.h"
+
+namespace {
+
+constexpr GLenum kPointSprite = 0x8861;  // GL_POINT_SPRITE of the compatibility profile
+
+int countOf(int arrayIndex) { return arrayIndex == 0 ? ParticleSystem::largeCount : ParticleSystem::smallCount; }
+
+}  // namespace
+
+ParticleSystem::ParticleSystem(GLProcLookup lookup) {
+    load(lookup);
+    textureLoader.load(lookup);
+    randomState = 0x188CF7ABu;
+}
+
+float ParticleSystem::nextRandom() {
+    randomState = randomState * 16807u;
+    const uint32_t x = (randomState >> 4) ^ randomState ^ (randomState << 15);
+    const uint32_t bits = (x >> 9) | 0x3F800000u;  // 1.0 to 2.0, x's top bits as mantissa
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value - 1.0f;
+}
+
+void ParticleSystem::buildParticles() {
+    buildProgram(driftProgram, driftVertexShader, driftFragmentShader, nullptr, false);
+    buildProgram(cloudProgram, cloudVertexShader, cloudFragmentShader, nullptr, false);
+    buildProgram(softProgram, softVertexShader, softFragmentShader, softGeometryShader, true);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    for (int array = 0; array < 2; ++array) {
+        const int count = countOf(array);
+        const GLsizeiptr bytes = GLsizeiptr(count) * 24;
+        glGenVertexArrays(1, &vertexArrays[array]);
+        glBindVertexArray(vertexArrays[array]);
+        glGenBuffers(1, &vertexBuffers[array]);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[array]);
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+        auto* data = static_cast<float*>(
+            glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+        for (int i = 0; i < count; ++i) {
+            float x, y, z;
+            do {  // a point inside the unit ball
+                x = 2.0f * nextRandom() - 1.0f;
+                y = 2.0f * nextRandom() - 1.0f;
+                z = 2.0f * nextRandom() - 1.0f;
+            } while (x * x + y * y + z * z > 1.0f);
+            const float r = 10.0f * nextRandom(), g = 10.0f * nextRandom(), b = 10.0f * nextRandom();
+            if (data != nullptr) {
+                const float particle[6] = {x, y, z, r, g, b};
+                std::memcpy(data + i * 6, particle, sizeof particle);
+            }
+        }
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+    }
+}
+
+void ParticleSystem::setCommonUniforms(ShaderProgram program, float time, float size, float tanHalfFov, float fade,
+                                       float control1, float control2, float control3, const Mat4& modelMatrix) {
+    glUseProgram(program);
+    const Mat4 projection =
+        projectionMatrix(tanHalfFov, static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
+    setUniform(*this, program, "time", time);
+    setUniform(*this, program, "size", size);
+    setUniform(*this, program, "fade", fade);
+    setUniform(*this, program, "control1", control1);
+    setUniform(*this, program, "control2", control2);
+    setUniform(*this, program, "control3", control3);
+    setUniformMatrix(*this, program, "modelMatrix", modelMatrix.m);
+    setUniformMatrix(*this, program, "projMatrix", projection.m);
+}
+
+void ParticleSystem::drawDriftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
+                                        float control1, float control2, float control3, const Mat4& modelMatrix,
+                                        GLuint noiseTexture) {
+    setCommonUniforms(driftProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
+    bindSampler(*this, driftProgram, "noiseTexture", 0, GL_TEXTURE_2D, noiseTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glEnable(kPointSprite);
+    glBindVertexArray(vertexArrays[arrayIndex]);
+    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void ParticleSystem::drawCloudParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
+                                        float control1, float control2, float control3, const Mat4& modelMatrix,
+                                        Vec3 offset) {
+    setCommonUniforms(cloudProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
+    setUniform(*this, cloudProgram, "offset", offset.x, offset.y, offset.z);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glEnable(kPointSprite);
+    glBindVertexArray(vertexArrays[arrayIndex]);
+    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void ParticleSystem::drawSoftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
+                                       float control1, float control2, float control3, const Mat4& modelMatrix,
+                                       GLuint texture1, GLuint depthTexture, Vec3 offset) {
+    setCommonUniforms(softProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
+    setUniform(*this, softProgram, "offset", offset.x, offset.y, offset.z);
+    setUniform(*this, softProgram, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+    bindSampler(*this, softProgram, "texture1", 0, GL_TEXTURE_2D, texture1);
+    bindSampler(*this, softProgram, "depthTexture", 1, GL_TEXTURE_2D, depthTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // The fragment stage compares with the scene depth itself.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vertexArrays[arrayIndex]);
+    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "assets/texture_loader.h"
+#include "gl/gl_functions.h"
+#include "timeline/vector_math.h"
+
+// Three point-particle effects drawn from two static vertex arrays: drift
+// dots streaming along -z, a noise-shaped cloud, and soft textured squares
+// that fade where they meet the scene. All motion is computed on the GPU.
+class ParticleSystem : public GLFunctions {
+public:
+    static constexpr int largeCount = 10000;  // array 0
+    static constexpr int smallCount = 500;    // array 1
+
+    explicit ParticleSystem(GLProcLookup lookup);
+
+    // A float in [0, 1) from the system's own generator.
+    float nextRandom();
+
+    // Builds the three programs and fills both arrays from the generator.
+    void buildParticles();
+
+    void drawDriftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade, float control1,
+                            float control2, float control3, const Mat4& modelMatrix, GLuint noiseTexture);
+    void drawCloudParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade, float control1,
+                            float control2, float control3, const Mat4& modelMatrix, Vec3 offset);
+    void drawSoftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade, float control1,
+                           float control2, float control3, const Mat4& modelMatrix, GLuint texture1,
+                           GLuint depthTexture, Vec3 offset);
+
+    TextureLoader textureLoader;  // unused, carried like every renderer's
+    ShaderProgram driftProgram = 0;
+    ShaderProgram cloudProgram = 0;
+    ShaderProgram softProgram = 0;
+    GLuint vertexArrays[2] = {};
+    GLuint vertexBuffers[2] = {};
+    uint32_t randomState = 0x188CF7ABu;
+
+private:
+    void setCommonUniforms(ShaderProgram program, float time, float size, float tanHalfFov, float fade,
+                           float control1, float control2, float control3, const Mat4& modelMatrix);
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "assets/texture_loader.h"
+#include "gl/gl_functions.h"
+#include "timeline/vector_math.h"
+
+// Single textured quads: 2D images in normalised device coordinates, a
+// square in the world whose image can turn into flickering tiles, and a
+// procedural sun sprite.
+class QuadRenderer : public GLFunctions {
+public:
+    explicit QuadRenderer(GLProcLookup lookup);
+
+    void buildQuadPrograms();
+    void buildWorldQuad(float a, float b, float c);
+    void buildScreenQuad(float w, float h);
+
+    void drawScreenQuad(float offsetX, float offsetY, float scaleX, float scaleY, float fade, GLuint texture);
+    void drawTileQuad(float tanHalfFov, const Mat4& modelMatrix, Vec3 offset, float time, float control1,
+                      GLuint texture);
+    void drawSunSprite(float tanHalfFov, float fade, const Mat4& modelMatrix, Vec3 offset, float time);
+
+    TextureLoader textureLoader;  // unused, carried like every renderer's
+    ShaderProgram tileProgram = 0;
+    ShaderProgram sunProgram = 0;
+    ShaderProgram screenProgram = 0;
+    GLuint screenQuad = 0;
+    GLuint worldQuad = 0;
+    GLuint screenBuffers[2] = {};
+    GLuint worldBuffers[2] = {};
+};

@@ -1,0 +1,7 @@
+#version 330 core
+#include "common/soft_dot.glsl"
+
+void main()
+{
+    softDot(vec3(0.7, 0.7, 0.7));
+}
