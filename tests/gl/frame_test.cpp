@@ -1,0 +1,170 @@
+// Whole frames of the real Demo at a small size.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/demo_window.h"
+#include "app/screen_size.h"
+#include "gl_test_harness.h"
+#include "platform/platform.h"
+#include "timeline/demo.h"
+
+namespace {
+
+constexpr int kWidth = 96, kHeight = 54;
+
+class WholeFrame : public GLTest {
+public:
+    static void SetUpTestSuite() {
+        GLTest::SetUpTestSuite();
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+        demo = new Demo(platform::glProcAddress);
+        DemoWindow noLoadingScreen;
+        demo->init(noLoadingScreen);
+    }
+    static void TearDownTestSuite() {
+        delete demo;
+        demo = nullptr;
+        screenWidth = 1280;
+        screenHeight = 720;
+        GLTest::TearDownTestSuite();
+    }
+
+protected:
+    static Demo* demo;
+
+    // Object names are handed out in increasing order; the next free one of
+    // each kind shows whether anything was created in between.
+    struct NextNames {
+        GLuint texture, buffer, vertexArray, framebuffer, program;
+    };
+    NextNames probe() {
+        NextNames n{};
+        glGenTextures(1, &n.texture);
+        gl.glGenBuffers(1, &n.buffer);
+        gl.glGenVertexArrays(1, &n.vertexArray);
+        gl.glGenFramebuffers(1, &n.framebuffer);
+        n.program = gl.glCreateProgram();
+        return n;
+    }
+};
+
+Demo* WholeFrame::demo = nullptr;
+
+TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
+    // The first frames of every scene may settle driver state; after that,
+    // no frame creates textures, buffers, vertex arrays, framebuffers or
+    // programs (the text renderer refills its one set of buffers).
+    for (float t = 0.0f; t < 188.5f; t += 0.25f) demo->frame(t);
+    const NextNames before = probe();
+
+    // Run the schedule again, now at 5 frames a second.
+    for (int frame = 0; frame <= 188 * 5 + 2; ++frame) {
+        demo->frame(static_cast<float>(frame) / 5.0f + 0.001f);
+    }
+    const NextNames after = probe();
+    EXPECT_EQ(after.texture, before.texture + 1);
+    EXPECT_EQ(after.buffer, before.buffer + 1);
+    EXPECT_EQ(after.vertexArray, before.vertexArray + 1);
+    EXPECT_EQ(after.framebuffer, before.framebuffer + 1);
+    EXPECT_EQ(after.program, before.program + 1);
+    // Any GL error during those frames fails the test in the harness.
+}
+
+TEST_F(WholeFrame, LatticeAtOneHundredSecondsShowsItsCloudParticles) {
+    Demo timeline;
+    for (int frame = 0; frame < 100 * 30; ++frame) timeline.updateTimeline(frame / 30.0f);
+    demo->sceneParameters = timeline.sceneParameters;
+    demo->camera = timeline.camera;
+    demo->cameraPosition = timeline.cameraPosition;
+    demo->frame(100.0f);
+    EXPECT_EQ(demo->sceneId, 6);
+
+    // The layer holds the cloud particles; the window shows a lit picture.
+    const std::vector<float> layer = readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT5);
+    int particles = 0;
+    for (size_t i = 3; i < layer.size(); i += 4) particles += layer[i] > 0.0f;
+    EXPECT_GT(particles, 20);
+
+    std::vector<unsigned char> window(kWidth * kHeight * 4);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    double sum = 0;
+    for (size_t i = 0; i < window.size(); i += 4) sum += window[i] + window[i + 1] + window[i + 2];
+    EXPECT_GT(sum / (kWidth * kHeight * 3), 20.0) << "mean brightness of the final picture";
+}
+
+TEST_F(WholeFrame, ScreenQuadIsUprightAndFadeIsClamped) {
+    // A 2 x 2 image: top-left red, top-right green, bottom-left blue, bottom-right white.
+    const GLuint image = uploadFloatTexture(2, 2, {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1});
+    glBindTexture(GL_TEXTURE_2D, image);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint texture = 0;
+    const RenderTarget out = makeTarget(32, 32, GL_RGBA32F, texture);
+    for (float fade : {2.0f, 1.0f, -1.0f}) {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glViewport(0, 0, 32, 32);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        demo->quadRenderer.drawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, fade, image);
+        const std::vector<float> p = readPixels(out);
+        const float* bottomLeft = &p[0];
+        const float* topLeft = &p[(31 * 32) * 4];
+        if (fade > 0.0f) {
+            EXPECT_EQ(topLeft[0], 1.0f) << "the image's top row at the top";
+            EXPECT_EQ(bottomLeft[2], 1.0f);
+        } else {
+            EXPECT_EQ(topLeft[0], 0.0f) << "negative fade draws nothing";
+        }
+    }
+}
+
+TEST_F(WholeFrame, TileLevelsAndSunAlpha) {
+    GLuint texture = 0;
+    const RenderTarget out = makeTarget(64, 64, GL_RGBA32F, texture);
+    Camera camera;
+    camera.position = {0.0f, 0.0f, 0.6f};
+    camera.forward = {0.0f, 0.0f, -1.0f};
+    camera.update();
+    const float tanHalfFov = 1.0f;
+
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, 64, 64);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    demo->quadRenderer.drawTileQuad(tanHalfFov, camera.viewMatrix, Vec3{0, 0, 0}, 0.0f, 1.0f, demo->textures.whiteTexture);
+    // Blended over black with alpha = level: level squared lands in the target.
+    std::vector<float> p = readPixels(out);
+    int tiles = 0;
+    for (size_t i = 0; i < p.size(); i += 4) {
+        if (p[i] == 0.0f) continue;
+        ++tiles;
+        const float level = std::sqrt(p[i]);
+        ASSERT_GE(level, 0.1f - 1e-4f);
+        ASSERT_LE(level, 1.2f + 1e-4f);
+    }
+    EXPECT_GT(tiles, 1000);
+
+    // The sun: alpha 1 x fade at the centre, almost nothing at the corners.
+    camera.position = {0.0f, 0.0f, 60.0f};
+    camera.update();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    demo->quadRenderer.drawSunSprite(tanHalfFov, 0.5f, camera.viewMatrix, Vec3{0, 0, 0}, 3.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    p = readPixels(out);
+    const float centreAlpha = p[(32 * 64 + 32) * 4 + 3];
+    // Source alpha a * fade, blended with factor a * fade: (a * fade)^2 at the centre.
+    EXPECT_NEAR(centreAlpha, 0.25f, 0.02f);
+    const float cornerAlpha = p[3];
+    EXPECT_LT(cornerAlpha, 1e-3f);
+}
+
+}  // namespace
