@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/demo_window.h"
+#include "audio/music_player.h"
 #include "app/run_loop.h"
 #include "app/setup_dialog.h"
 #include "platform/platform.h"
@@ -73,10 +74,16 @@ int main() {
         return 0;
     }
 
+    // Decoded in full before anything plays; a file that does not decode
+    // leaves the run silent, never stopped.
+    MusicPlayer music;
+    music.load(kMusicPath);
+    music.play();
     const uint32_t clockStart = platform::milliseconds();
     DemoHost host{window, demo};
     runDemoLoop(host, clockStart);
 
+    music.stop();  // at once, then the buffer goes
     window.destroy();
     platform::shutdown();
     return 0;

@@ -72,3 +72,19 @@ enum class WindowEvent {
 WindowEvent takeEvent();
 
 }  // namespace platform
+
+namespace platform {
+
+struct AudioPlayback;
+
+// Starts playing `bytes` of 44100 Hz 16-bit little-endian stereo PCM at once
+// on the default output device, from the start, exactly once; silence after
+// the end. The buffer is read from the audio thread and must stay untouched
+// until closeAudioPlayback returned. Null when no device can be opened (the
+// caller then runs silently).
+AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes);
+
+// Stops playback at once and closes the device. Accepts null.
+void closeAudioPlayback(AudioPlayback* playback);
+
+}  // namespace platform

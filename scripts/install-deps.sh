@@ -13,8 +13,8 @@ packages=(
   glslang-tools
   # headless X server and input for GL and end-to-end tests
   xvfb xauth x11-utils x11-apps xdotool xfonts-base
-  # setup dialog toolkit, loading-screen lettering, placeholder music
-  libimgui-dev libfreetype-dev fonts-liberation lame
+  # setup dialog toolkit, loading-screen lettering, soundtrack encoder and decoder
+  libimgui-dev libfreetype-dev fonts-liberation lame libmpg123-dev mpg123
   # PNG oracle for the decoder tests, fuzzing runtime
   libpng-dev zlib1g-dev libclang-rt-14-dev
   # image generator: DXT1 compression

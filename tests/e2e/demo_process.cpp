@@ -15,12 +15,14 @@
 #include <sstream>
 #include <thread>
 
-bool DemoProcess::start(const std::string& executable, const std::string& workDir) {
+bool DemoProcess::start(const std::string& executable, const std::string& workDir,
+                        const std::vector<std::string>& environment) {
     workDir_ = workDir;
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);

@@ -13,7 +13,8 @@ class DemoProcess {
 public:
     // Starts the executable with `workDir` as its working folder; standard
     // output and error go to files in that folder.
-    bool start(const std::string& executable, const std::string& workDir);
+    bool start(const std::string& executable, const std::string& workDir,
+               const std::vector<std::string>& environment = {});
 
     // Waits up to `seconds` for the process to end; its exit status, or -1
     // when it is still running (it is then killed) or died of a signal.

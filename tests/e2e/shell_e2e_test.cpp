@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
+#include "audio/music_player.h"
 #include "demo_process.h"
 #include "support/loading_picture_check.h"
 #include "support/x11_screen.h"
@@ -14,7 +18,7 @@
 namespace {
 
 const std::string kExecutable = KALMERION_PATH;
-const std::string kMusic = PLACEHOLDER_MUSIC_PATH;
+const std::string kMusic = MUSIC_PATH;
 
 // Minutes, seconds and ticks of a title clock as one count of sixtieths
 // (ticks wrap at 100, so only a growing total is meaningful).
@@ -54,18 +58,19 @@ protected:
         return 0;
     }
 
-    void startDemo(bool withMusic) {
+    void startDemo(bool withMusic, const std::vector<std::string>& environment = {}) {
         windowsBefore.clear();
         for (const TopWindow& w : topWindows()) windowsBefore.push_back(w.id);
         workDir = makeWorkDir(withMusic ? kMusic : "");
         ASSERT_FALSE(workDir.empty());
-        ASSERT_TRUE(demo.start(kExecutable, workDir));
+        ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
         dialog = waitForDialog(15.0);
         ASSERT_NE(dialog, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
     }
 
     int rootWidth = 0, rootHeight = 0;
     std::vector<unsigned long> windowsBefore;
+    std::vector<std::string> environment;  // kept alive for the child's putenv
     std::string workDir;
     unsigned long dialog = 0;
     DemoProcess demo;
@@ -88,17 +93,18 @@ TEST_F(ShellEndToEnd, EnterStartsAWindowedRunAndEscapeEndsIt) {
     EXPECT_EQ(g.y, (rootHeight - 720) >> 1);
     EXPECT_EQ(findWindow(dialog).id, 0u) << "the dialog is gone";
 
-    // The title clock takes over and advances.
+    // The title clock takes over on the fourth frame and advances. (A
+    // software renderer draws about one frame a second at this size.)
     int first = -1;
-    for (int i = 0; i < 50 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(window).name);
+    for (int i = 0; i < 300 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(window).name);
     ASSERT_GE(first, 0) << findWindow(window).name;
     EXPECT_NE(findWindow(window).name.find("(1280 x 720)"), std::string::npos);
-    sleepSeconds(1.5);
-    const int second = titleClockTicks(findWindow(window).name);
+    int second = first;
+    for (int i = 0; i < 300 && second == first; ++i, sleepSeconds(0.1)) second = titleClockTicks(findWindow(window).name);
     EXPECT_GT(second, first);
 
     pressKey(window, "Escape");
-    EXPECT_EQ(demo.waitForExit(10.0), 0) << demo.standardError();
+    EXPECT_EQ(demo.waitForExit(30.0), 0) << demo.standardError();
 }
 
 TEST_F(ShellEndToEnd, ExitAndEscapeInTheDialogEndWithoutAWindow) {
@@ -167,7 +173,7 @@ TEST_F(ShellEndToEnd, FullscreenAtTheScreenSize) {
     EXPECT_EQ(findWindow(window).name, "KALMERION") << "no title clock in fullscreen";
 
     pressKey(window, "Escape");
-    EXPECT_EQ(demo.waitForExit(10.0), 0) << demo.standardError();
+    EXPECT_EQ(demo.waitForExit(60.0), 0) << demo.standardError();
     int width = 0, height = 0;
     ASSERT_TRUE(rootSize(width, height));
     EXPECT_EQ(width, rootWidth);
@@ -188,6 +194,31 @@ TEST_F(ShellEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
         << demo.standardError();
     pressKey(box, "Return");
     EXPECT_EQ(demo.waitForExit(10.0), 1);
+}
+
+TEST_F(ShellEndToEnd, TheMusicPlaysFromItsStartAndStopsOnEscape) {
+    // SDL's disk driver writes what would be played to a file.
+    environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + makeWorkDir("") + "/played.raw"};
+    const std::string played = environment[1].substr(std::strlen("SDL_DISKAUDIOFILE="));
+    startDemo(true, environment);
+    pressKey(dialog, "Return");
+    ASSERT_NE(waitForDemoWindow(15.0).id, 0u) << demo.standardError();
+    sleepSeconds(2.5);
+    const TopWindow window = waitForDemoWindow(1.0);
+    pressKey(window.id, "Escape");
+    ASSERT_EQ(demo.waitForExit(30.0), 0) << demo.standardError();
+
+    std::ifstream in(played, std::ios::binary);
+    const std::vector<uint8_t> audio((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MusicPlayer track;
+    ASSERT_EQ(track.load(kMusic.c_str()), musicLoaded);
+    // At least a second was played, and it is the start of the decoded track.
+    ASSERT_GT(audio.size(), 176400u);
+    EXPECT_TRUE(std::equal(audio.begin(), audio.begin() + 176400, track.pcmBuffer)) << "the first second, sample for sample";
+    // Nothing more is written once the demo has stopped.
+    sleepSeconds(0.5);
+    std::ifstream again(played, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(size_t(again.tellg()), audio.size());
 }
 
 }  // namespace

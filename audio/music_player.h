@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+struct AudioPlayback;
+}
+
+// Result codes of loading music.
+constexpr int musicLoaded = 0;
+constexpr int musicUnreadable = 1;   // the file cannot be read, is empty or too large
+constexpr int musicUndecodable = 2;  // no MP3 stream, or no length to size a buffer from
+
+// The whole soundtrack, decoded before the clock starts and played as one
+// buffer of 44100 Hz 16-bit stereo PCM.
+struct MusicPlayer {
+    platform::AudioPlayback* waveOutHandle = nullptr;
+    uint32_t pcmBytes = 0;
+    double durationSeconds = 0.0;
+    uint8_t* pcmBuffer = nullptr;
+
+    MusicPlayer() = default;
+    MusicPlayer(const MusicPlayer&) = delete;
+    MusicPlayer& operator=(const MusicPlayer&) = delete;
+    ~MusicPlayer();
+
+    // Reads the file and decodes it; on failure the buffer is empty or
+    // silent and the demo runs on without sound.
+    int load(const char* path);
+
+    // Sizes the buffer as 176400 bytes per second of the decoder's exact
+    // duration, decodes from the start, keeps what fits, leaves the rest zero.
+    int decode(const uint8_t* bytes, size_t length);
+
+    // Starts playback of the whole buffer; returns at once.
+    void play();
+
+    // Stops playback at once, closes the device, then releases the buffer.
+    void stop();
+};
+
+// The longest track accepted: a damaged header must not ask for gigabytes.
+constexpr double longestTrackSeconds = 20.0 * 60.0;

@@ -1,0 +1,67 @@
+// SDL2 backend of the audio playback: one buffer, played once.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct AudioPlayback {
+    SDL_AudioDeviceID device = 0;
+    const uint8_t* pcm = nullptr;
+    uint32_t bytes = 0;
+    uint32_t position = 0;  // touched by the audio thread only, while the device runs
+};
+
+namespace {
+
+void feed(void* userdata, Uint8* stream, int length) {
+    auto* playback = static_cast<AudioPlayback*>(userdata);
+    const uint32_t wanted = static_cast<uint32_t>(length);
+    const uint32_t left = playback->bytes - playback->position;
+    const uint32_t copied = wanted < left ? wanted : left;
+    if (copied > 0) std::memcpy(stream, playback->pcm + playback->position, copied);
+    if (copied < wanted) std::memset(stream + copied, 0, wanted - copied);  // silence after the end
+    playback->position += copied;
+}
+
+}  // namespace
+
+AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "kalmerion: no audio, the demo runs silently: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    auto* playback = new AudioPlayback;
+    playback->pcm = pcm;
+    playback->bytes = pcm != nullptr ? bytes & ~3u : 0;  // whole sample frames only
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16LSB;
+    want.channels = 2;
+    want.samples = 2048;
+    want.callback = feed;
+    want.userdata = playback;
+    playback->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (playback->device == 0) {
+        std::fprintf(stderr, "kalmerion: no audio device, the demo runs silently: %s\n", SDL_GetError());
+        delete playback;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(playback->device, 0);
+    return playback;
+}
+
+void closeAudioPlayback(AudioPlayback* playback) {
+    if (playback == nullptr) return;
+    // Closing waits for the callback to finish: afterwards nothing reads the buffer.
+    SDL_CloseAudioDevice(playback->device);
+    delete playback;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace platform

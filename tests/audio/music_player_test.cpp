@@ -1,0 +1,194 @@
+// Decoding MP3 files made here with lame from known signals, bad files, and
+// the soundtrack itself.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/music_player.h"
+
+namespace {
+
+std::string temporaryPath(const std::string& name) { return "/tmp/kalmerion-music-" + std::to_string(getpid()) + "-" + name; }
+
+// Encodes 16-bit samples (interleaved when stereo) with lame.
+std::string encodeMp3(const std::string& name, const std::vector<int16_t>& samples, int rate, bool stereo) {
+    const std::string raw = temporaryPath(name + ".raw"), mp3 = temporaryPath(name + ".mp3");
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()),
+                                               std::streamsize(samples.size() * 2));
+    char khz[16];
+    std::snprintf(khz, sizeof khz, "%g", rate / 1000.0);
+    const std::string command = "lame --quiet -r -s " + std::string(khz) + " --signed --little-endian --bitwidth 16 -m " +
+                                (stereo ? "s" : "m") + " -b 128 '" + raw + "' '" + mp3 + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::remove(raw.c_str());
+    return mp3;
+}
+
+std::vector<int16_t> tone(double seconds, int rate, bool stereo, double frequency) {
+    std::vector<int16_t> samples;
+    const int count = int(seconds * rate);
+    for (int i = 0; i < count; ++i) {
+        const int16_t v = int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+        samples.push_back(v);
+        if (stereo) samples.push_back(v);
+    }
+    return samples;
+}
+
+int16_t sampleAt(const MusicPlayer& music, size_t frame, int channel) {
+    int16_t v;
+    std::memcpy(&v, music.pcmBuffer + frame * 4 + size_t(channel) * 2, 2);
+    return v;
+}
+
+// Correlation of the decoded left channel with a sine of the frequency,
+// delayed by `lag` samples.
+double correlationWithSine(const MusicPlayer& music, double frequency, int lag = 0) {
+    const size_t frames = music.pcmBytes / 4;
+    double cross = 0, a = 0, b = 0;
+    for (size_t i = 2000; i + 2000 < frames; ++i) {
+        const double x = sampleAt(music, i, 0), y = std::sin(2.0 * M_PI * frequency * (double(i) - lag) / 44100.0);
+        cross += x * y;
+        a += x * x;
+        b += y * y;
+    }
+    return cross / std::sqrt(a * b);
+}
+
+TEST(MusicPlayer, DecodesAToneAtItsExactLength) {
+    const std::string mp3 = encodeMp3("tone", tone(2.0, 44100, true, 440.0), 44100, true);
+    MusicPlayer music;
+    ASSERT_EQ(music.load(mp3.c_str()), musicLoaded);
+    std::remove(mp3.c_str());
+    // The encoder's delay and padding are honoured: exactly two seconds.
+    EXPECT_NEAR(music.durationSeconds, 2.0, 1e-9);
+    EXPECT_EQ(music.pcmBytes, uint32_t(176400.0 * music.durationSeconds));
+    EXPECT_GT(correlationWithSine(music, 440.0), 0.95) << "the tone, in step from the first sample";
+    EXPECT_EQ(sampleAt(music, 10000, 0), sampleAt(music, 10000, 1));
+}
+
+TEST(MusicPlayer, HalfRateMonoBecomesFullRateStereo) {
+    const std::string mp3 = encodeMp3("mono", tone(1.5, 22050, false, 330.0), 22050, false);
+    MusicPlayer music;
+    ASSERT_EQ(music.load(mp3.c_str()), musicLoaded);
+    std::remove(mp3.c_str());
+    EXPECT_NEAR(music.durationSeconds, 1.5, 0.01);
+    EXPECT_EQ(music.pcmBytes, uint32_t(176400.0 * music.durationSeconds));
+    for (size_t i = 1000; i < 60000; i += 997) EXPECT_EQ(sampleAt(music, i, 0), sampleAt(music, i, 1));
+    EXPECT_GT(correlationWithSine(music, 330.0), 0.8);
+}
+
+TEST(MusicPlayer, TruncatedFileDecodesWhatIsThere) {
+    const std::string mp3 = encodeMp3("cut", tone(3.0, 44100, true, 220.0), 44100, true);
+    std::ifstream in(mp3, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(mp3.c_str());
+    MusicPlayer music;
+    const int result = music.decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_EQ(result, musicLoaded);
+    EXPECT_GT(music.durationSeconds, 1.0);
+    EXPECT_LT(music.durationSeconds, 3.0);
+    EXPECT_EQ(music.pcmBytes, uint32_t(176400.0 * music.durationSeconds));
+    // Cut short, the file's gapless information no longer holds and the
+    // encoder's delay stays in: the tone is there, a little late.
+    double best = 0;
+    for (int lag = 0; lag <= 1200; lag += 4) best = std::max(best, correlationWithSine(music, 220.0, lag));
+    EXPECT_GT(best, 0.9);
+}
+
+TEST(MusicPlayer, BadFilesLeaveASilentRun) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int expected;
+    };
+    std::vector<uint8_t> garbage(50000);
+    uint32_t state = 9;
+    for (uint8_t& b : garbage) {
+        state = state * 1664525u + 1013904223u;
+        b = uint8_t(state >> 24);
+    }
+    const Case cases[] = {
+        {"empty", {}, musicUnreadable},
+        {"garbage", garbage, musicUndecodable},
+        {"text", std::vector<uint8_t>(4000, 'x'), musicUndecodable},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temporaryPath("bad");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    std::streamsize(c.bytes.size()));
+        MusicPlayer music;
+        EXPECT_EQ(music.load(path.c_str()), c.expected) << c.what;
+        EXPECT_EQ(music.pcmBytes, 0u) << c.what;
+        EXPECT_EQ(music.pcmBuffer, nullptr) << c.what;
+        music.play();  // no sound, no crash
+        music.stop();
+        std::remove(path.c_str());
+    }
+    MusicPlayer missing;
+    EXPECT_EQ(missing.load("/nonexistent/music/Meridian.mp3"), musicUnreadable);
+}
+
+TEST(Soundtrack, LongEnoughUnclippedAndOnTheBeat) {
+    MusicPlayer music;
+    ASSERT_EQ(music.load(MUSIC_PATH), musicLoaded);
+    EXPECT_GE(music.durationSeconds, 188.0);
+    const size_t frames = music.pcmBytes / 4;
+    size_t clipped = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const int16_t v = sampleAt(music, i, c);
+            clipped += v == 32767 || v == -32768;
+        }
+    }
+    EXPECT_EQ(clipped, 0u);
+
+    // Kick onsets in the intro's second half (beats 32 to 64, where no bass
+    // plays): low-frequency energy in 1 ms frames, an onset where it jumps.
+    const int beat = 21168;
+    std::vector<double> energy;
+    double low1 = 0, low2 = 0;
+    const double a = 1.0 - std::exp(-2.0 * M_PI * 100.0 / 44100.0);
+    double frame = 0;
+    for (size_t i = size_t(31) * beat; i < size_t(64) * beat; ++i) {
+        const double x = (sampleAt(music, i, 0) + sampleAt(music, i, 1)) / 65536.0;
+        low1 += a * (x - low1);
+        low2 += a * (low1 - low2);
+        frame += low2 * low2;
+        if ((i - size_t(31) * beat + 1) % 44 == 0) {
+            energy.push_back(frame);
+            frame = 0;
+        }
+    }
+    double peak = 0;
+    for (double e : energy) peak = std::max(peak, e);
+    std::vector<double> onsets;  // seconds
+    size_t last = 0;
+    for (size_t n = 30; n < energy.size(); ++n) {
+        double before = 0;
+        for (size_t k = n - 30; k < n - 10; ++k) before += energy[k] / 20.0;
+        if (energy[n] > 0.05 * peak && energy[n] > 4.0 * before && (onsets.empty() || n - last > 150)) {
+            onsets.push_back(31 * 0.48 + double(n) * 44.0 / 44100.0);
+            last = n;
+        }
+    }
+    ASSERT_GE(onsets.size(), 28u);
+    int onGrid = 0;
+    for (double t : onsets) {
+        const double offset = t - std::round(t / 0.48) * 0.48;
+        onGrid += std::fabs(offset) < 0.006;
+    }
+    EXPECT_GE(onGrid, int(onsets.size()) - 1) << onsets.size() << " onsets";
+}
+
+}  // namespace
