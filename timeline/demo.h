@@ -67,6 +67,11 @@ public:
     void drawLatticeScene(float t);
     void drawPictureScene(float t);
 
+    // Called before and after each of the thirteen post passes when set (for
+    // measuring them); the demo leaves it unset.
+    void (*postPassHook)(void* context, int pass, bool starting) = nullptr;
+    void* postPassHookContext = nullptr;
+
     // One frame at time t (seconds since playback started, non-decreasing):
     // the timeline half, then the drawing half into the window's back buffer.
     // Needs the GL context.

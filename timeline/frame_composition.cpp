@@ -152,34 +152,40 @@ void Demo::drawPostChain(float t) {
         bindSampler(*this, program, "fboTexture", 0, GL_TEXTURE_2D, input);
     };
     const RenderTargets& r = targets;
+    // Runs one pass, announcing it to the measuring hook if there is one.
+    auto timed = [&](int number, auto&& draw) {
+        if (postPassHook != nullptr) postPassHook(postPassHookContext, number, true);
+        draw();
+        if (postPassHook != nullptr) postPassHook(postPassHookContext, number, false);
+    };
 
     pass(brightProgram, W / 2, H / 2, r.sceneColour);
-    drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray);
+    timed(1, [&] { drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray); });
     pass(fringeProgram, W / 2, H / 2, r.brightColour);
-    drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray);
+    timed(2, [&] { drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray); });
 
     // The bloom chain: horizontal blurs read the previous level, vertical
     // ones their own level's horizontal result.
     pass(blurHorizontalProgram, W / 4, H / 2, r.fringeColour);
-    drawPass(*this, r.bloomTarget1, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray);
+    timed(3, [&] { drawPass(*this, r.bloomTarget1, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray); });
     setUniform(*this, blurHorizontalProgram, "resolution", W / 8, H / 4);
     glBindTexture(GL_TEXTURE_2D, r.bloomBlur1);
-    drawPass(*this, r.bloomTarget2, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray);
+    timed(4, [&] { drawPass(*this, r.bloomTarget2, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray); });
     setUniform(*this, blurHorizontalProgram, "resolution", W / 16, H / 8);
     glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
-    drawPass(*this, r.bloomTarget3, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray);
+    timed(5, [&] { drawPass(*this, r.bloomTarget3, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray); });
     pass(blurVerticalProgram, W / 4, H / 2, r.bloomBlur1);
-    drawPass(*this, r.bloomTarget1, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray);
+    timed(6, [&] { drawPass(*this, r.bloomTarget1, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray); });
     setUniform(*this, blurVerticalProgram, "resolution", W / 8, H / 4);
     glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
-    drawPass(*this, r.bloomTarget2, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray);
+    timed(7, [&] { drawPass(*this, r.bloomTarget2, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray); });
     setUniform(*this, blurVerticalProgram, "resolution", W / 16, H / 8);
     glBindTexture(GL_TEXTURE_2D, r.bloomBlur3);
-    drawPass(*this, r.bloomTarget3, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray);
+    timed(8, [&] { drawPass(*this, r.bloomTarget3, GL_COLOR_ATTACHMENT1, false, false, fullscreen.vertexArray); });
 
     pass(ssaoProgram, W / 2, H / 2, r.sceneColour);
     bindSampler(*this, ssaoProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
-    drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT2, false, false, fullscreen.vertexArray);
+    timed(9, [&] { drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT2, false, false, fullscreen.vertexArray); });
 
     glUseProgram(depthOfFieldProgram);
     setUniform(*this, depthOfFieldProgram, "resolution", W / 2, H / 2);
@@ -187,7 +193,7 @@ void Demo::drawPostChain(float t) {
     setUniform(*this, depthOfFieldProgram, "fstop", sceneParameters.fstop);
     bindSampler(*this, depthOfFieldProgram, "fboTexture", 0, GL_TEXTURE_2D, r.sceneColour);
     bindSampler(*this, depthOfFieldProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
-    drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT3, false, false, fullscreen.vertexArray);
+    timed(10, [&] { drawPass(*this, r.halfTarget, GL_COLOR_ATTACHMENT3, false, false, fullscreen.vertexArray); });
 
     const ShaderProgram c = compositeProgram;
     glUseProgram(c);
@@ -207,17 +213,17 @@ void Demo::drawPostChain(float t) {
     bindSampler(*this, c, "SSAOTexture", 7, GL_TEXTURE_2D, r.ssaoColour);
     bindSampler(*this, c, "DoFTexture", 8, GL_TEXTURE_2D, r.dofColour);
     bindSampler(*this, c, "OverlayTexture", 9, GL_TEXTURE_2D, textures.textureFor(sceneParameters.overlayTexture));
-    drawPass(*this, r.sceneTarget, GL_COLOR_ATTACHMENT4, false, false, fullscreen.vertexArray);
+    timed(11, [&] { drawPass(*this, r.sceneTarget, GL_COLOR_ATTACHMENT4, false, false, fullscreen.vertexArray); });
 
     glUseProgram(spectralProgram);
     setUniform(*this, spectralProgram, "time", t);
     setUniform(*this, spectralProgram, "disable", postProcessOn);
     setUniform(*this, spectralProgram, "resolution", W, H);
     bindSampler(*this, spectralProgram, "fboTexture", 0, GL_TEXTURE_2D, r.compositeColour);
-    drawPass(*this, r.sceneTarget, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray);
+    timed(12, [&] { drawPass(*this, r.sceneTarget, GL_COLOR_ATTACHMENT0, false, false, fullscreen.vertexArray); });
 
     pass(fxaaProgram, W, H, r.sceneColour);
-    drawPass(*this, window, GL_BACK, true, false, fullscreen.vertexArray);
+    timed(13, [&] { drawPass(*this, window, GL_BACK, true, false, fullscreen.vertexArray); });
 }
 
 void Demo::drawFrame(float t) {

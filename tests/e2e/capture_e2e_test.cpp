@@ -1,0 +1,35 @@
+// The capture tool, run as a person would run it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assets/png_decoder.h"
+#include "demo_process.h"
+
+namespace {
+
+TEST(CaptureTool, FrameAtOneHundredSecondsIsTheLattice) {
+    const std::string dir = makeWorkDir("");
+    const std::string output = runCommand(std::string(CAPTURE_PATH) + " 160 90 30 '" + dir + "' 100 2>&1");
+    EXPECT_NE(output.find("frame 3000 at 100.000 s: scene 6"), std::string::npos) << output;
+
+    std::ifstream in(dir + "/frame-003000.png", std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> pixels;
+    unsigned width = 0, height = 0;
+    ASSERT_EQ(decodePng(pixels, width, height, file.data(), file.size(), true), 0u);
+    EXPECT_EQ(width, 160u);
+    EXPECT_EQ(height, 90u);
+    double brightness = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) brightness += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    EXPECT_GT(brightness / (160.0 * 90.0 * 3.0), 20.0) << "a lit picture, not a black frame";
+
+    EXPECT_NE(runCommand(std::string(CAPTURE_PATH) + " 160 90 30 '" + dir + "' 200 2>&1").find("not a time"),
+              std::string::npos);
+}
+
+}  // namespace
