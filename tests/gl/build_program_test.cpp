@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_window.h"
 #include "gl_test_harness.h"
+#include "timeline/demo.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
@@ -201,6 +203,49 @@ TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
     GLFunctions empty;
     empty.load(nullptr);
     EXPECT_EQ(empty.glCreateProgram, nullptr);
+}
+
+TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
+    // All 24 programs of the running demo, built by their owners.
+    Demo demo(platform::glProcAddress);
+    DemoWindow noLoadingScreen;
+    demo.createPostPrograms(noLoadingScreen);
+    demo.textRenderer.init();
+    demo.particles.buildParticles();
+    demo.quadRenderer.buildQuadPrograms();
+    const struct {
+        const char* name;
+        ShaderProgram program;
+    } programs[] = {
+        {"noise", demo.noiseProgram},
+        {"depth of field", demo.depthOfFieldProgram},
+        {"fringe", demo.fringeProgram},
+        {"spectral", demo.spectralProgram},
+        {"bright", demo.brightProgram},
+        {"horizontal blur", demo.blurHorizontalProgram},
+        {"vertical blur", demo.blurVerticalProgram},
+        {"composite", demo.compositeProgram},
+        {"ssao", demo.ssaoProgram},
+        {"fxaa", demo.fxaaProgram},
+        {"tunnel", demo.tunnelProgram},
+        {"zoom", demo.zoomProgram},
+        {"tubes", demo.tubesProgram},
+        {"metaballs", demo.metaballProgram},
+        {"spheres", demo.spheresProgram},
+        {"lattice", demo.latticeProgram},
+        {"picture", demo.pictureProgram},
+        {"text", demo.textRenderer.textProgram},
+        {"drift particles", demo.particles.driftProgram},
+        {"cloud particles", demo.particles.cloudProgram},
+        {"soft particles", demo.particles.softProgram},
+        {"tile quad", demo.quadRenderer.tileProgram},
+        {"sun sprite", demo.quadRenderer.sunProgram},
+        {"screen quad", demo.quadRenderer.screenProgram},
+    };
+    for (const auto& p : programs) {
+        EXPECT_NE(p.program, 0u) << p.name;
+        EXPECT_TRUE(linked(p.program)) << p.name;
+    }
 }
 
 }  // namespace
