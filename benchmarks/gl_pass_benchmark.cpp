@@ -94,13 +94,7 @@ void onPostPass(void* context, int pass, bool starting) {
 }
 
 platform::GLWindow* openWindow(int width, int height) {
-    platform::GLWindowSettings settings;
-    settings.title = "benchmark";
-    settings.width = width;
-    settings.height = height;
-    settings.vsync = false;
-    settings.hidden = true;
-    return platform::openGLWindow(settings);
+    return platform::openGLWindow(platform::offscreenSettings("benchmark", width, height));
 }
 
 }  // namespace

@@ -61,5 +61,5 @@ add_library(kalmerion_images STATIC ${EMBED_ASM})
 add_dependencies(kalmerion_images images)
 target_include_directories(kalmerion_images PUBLIC ${GENERATED_DIR})
 
-add_executable(contact_sheet tools/contact_sheet.cpp)
+add_executable(contact_sheet tools/contact_sheet.cpp tools/rgb_png.cpp)
 target_link_libraries(contact_sheet PRIVATE kalmerion_core PNG::PNG squish)

@@ -15,6 +15,28 @@ int countOf(int arrayIndex) { return arrayIndex == 0 ? ParticleSystem::largeCoun
 
 }  // namespace
 
+void ParticleSystem::drawPoints(int arrayIndex, bool pointSprites) {
+    // Additive, without writing depth; sprites test the depth buffer, the
+    // soft particles compare with the scene depth themselves.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (pointSprites) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    if (pointSprites) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glEnable(kPointSprite);
+    }
+    glBindVertexArray(vertexArrays[arrayIndex]);
+    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
 ParticleSystem::ParticleSystem(GLProcLookup lookup) {
     load(lookup);
     textureLoader.load(lookup);
@@ -87,17 +109,7 @@ void ParticleSystem::drawDriftParticles(int arrayIndex, float time, float size, 
                                         GLuint noiseTexture) {
     setCommonUniforms(driftProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
     bindSampler(*this, driftProgram, "noiseTexture", 0, GL_TEXTURE_2D, noiseTexture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glEnable(kPointSprite);
-    glBindVertexArray(vertexArrays[arrayIndex]);
-    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    drawPoints(arrayIndex, true);
 }
 
 void ParticleSystem::drawCloudParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
@@ -105,17 +117,7 @@ void ParticleSystem::drawCloudParticles(int arrayIndex, float time, float size, 
                                         Vec3 offset) {
     setCommonUniforms(cloudProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
     setUniform(*this, cloudProgram, "offset", offset.x, offset.y, offset.z);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glEnable(kPointSprite);
-    glBindVertexArray(vertexArrays[arrayIndex]);
-    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    drawPoints(arrayIndex, true);
 }
 
 void ParticleSystem::drawSoftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
@@ -126,13 +128,5 @@ void ParticleSystem::drawSoftParticles(int arrayIndex, float time, float size, f
     setUniform(*this, softProgram, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     bindSampler(*this, softProgram, "texture1", 0, GL_TEXTURE_2D, texture1);
     bindSampler(*this, softProgram, "depthTexture", 1, GL_TEXTURE_2D, depthTexture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    // The fragment stage compares with the scene depth itself.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(vertexArrays[arrayIndex]);
-    glDrawArrays(GL_POINTS, 0, countOf(arrayIndex));
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    drawPoints(arrayIndex, false);
 }

@@ -39,6 +39,9 @@ public:
     uint32_t randomState = 0x188CF7ABu;
 
 private:
+    // Draws every point of an array with the blend and depth state the
+    // effects share; point sprites for the drift and cloud particles.
+    void drawPoints(int arrayIndex, bool pointSprites);
     void setCommonUniforms(ShaderProgram program, float time, float size, float tanHalfFov, float fade,
                            float control1, float control2, float control3, const Mat4& modelMatrix);
 };

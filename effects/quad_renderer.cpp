@@ -35,6 +35,17 @@ void buildQuad(const GLFunctions& gl, GLuint& vertexArray, GLuint (&buffers)[2],
 
 }  // namespace
 
+void QuadRenderer::drawQuad(GLuint vertexArray, GLenum blendDestination) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, blendDestination);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vertexArray);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glDisable(GL_BLEND);
+}
+
 void QuadRenderer::buildWorldQuad(float a, float b, float c) {
     // s decreases along +x here, the reverse of the screen quad.
     const float positions[12] = {-a, -b, c, a, -b, c, a, b, c, -a, b, c};
@@ -56,14 +67,7 @@ void QuadRenderer::drawScreenQuad(float offsetX, float offsetY, float scaleX, fl
     setUniform(*this, screenProgram, "offset", offsetX, offsetY);
     setUniform(*this, screenProgram, "scale", scaleX, scaleY);
     bindSampler(*this, screenProgram, "quadTexture", 0, GL_TEXTURE_2D, texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(screenQuad);
-    glDrawArrays(GL_QUADS, 0, 4);
-    glDisable(GL_BLEND);
+    drawQuad(screenQuad, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void QuadRenderer::drawTileQuad(float tanHalfFov, const Mat4& modelMatrix, Vec3 offset, float time, float control1,
@@ -77,14 +81,7 @@ void QuadRenderer::drawTileQuad(float tanHalfFov, const Mat4& modelMatrix, Vec3 
     setUniformMatrix(*this, tileProgram, "projMatrix", projection.m);
     setUniformMatrix(*this, tileProgram, "modelMatrix", modelMatrix.m);
     bindSampler(*this, tileProgram, "quadTexture", 0, GL_TEXTURE_2D, texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(worldQuad);
-    glDrawArrays(GL_QUADS, 0, 4);
-    glDisable(GL_BLEND);
+    drawQuad(worldQuad, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void QuadRenderer::drawSunSprite(float tanHalfFov, float fade, const Mat4& modelMatrix, Vec3 offset, float time) {
@@ -97,12 +94,5 @@ void QuadRenderer::drawSunSprite(float tanHalfFov, float fade, const Mat4& model
     setUniform(*this, sunProgram, "offset", offset.x, offset.y, offset.z);
     setUniformMatrix(*this, sunProgram, "projMatrix", projection.m);
     setUniformMatrix(*this, sunProgram, "modelMatrix", modelMatrix.m);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(worldQuad);
-    glDrawArrays(GL_QUADS, 0, 4);
-    glDisable(GL_BLEND);
+    drawQuad(worldQuad, GL_ONE);
 }

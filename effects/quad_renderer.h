@@ -28,4 +28,8 @@ public:
     GLuint worldQuad = 0;
     GLuint screenBuffers[2] = {};
     GLuint worldBuffers[2] = {};
+
+private:
+    // Blends the quad over what is bound, depth-tested, without writing depth.
+    void drawQuad(GLuint vertexArray, GLenum blendDestination);
 };

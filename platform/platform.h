@@ -43,6 +43,17 @@ struct GLWindowSettings {
     bool debugContext = false;  // ask for a debug context (tests)
 };
 
+// A window that is never shown, for rendering off screen (tools, tests).
+inline GLWindowSettings offscreenSettings(const char* title, int width, int height) {
+    GLWindowSettings settings;
+    settings.title = title;
+    settings.width = width;
+    settings.height = height;
+    settings.vsync = false;
+    settings.hidden = true;
+    return settings;
+}
+
 struct GLWindow;
 
 // Opens a window whose client area is exactly width x height, centred on the

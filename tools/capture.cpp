@@ -9,8 +9,6 @@
 // only the few frames before each one are drawn (enough for the trail
 // feedback to build up), which keeps a capture quick. Needs an X server.
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,31 +21,11 @@
 #include "app/screen_size.h"
 #include "platform/platform.h"
 #include "timeline/demo.h"
+#include "tools/rgb_png.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 8;
-
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // GL rows run bottom-up.
-    for (int y = height - 1; y >= 0; --y) png_write_row(png, rgb.data() + size_t(y) * width * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
 
 }  // namespace
 
@@ -82,13 +60,7 @@ int main(int argc, char** argv) {
     screenWidth = static_cast<int16_t>(width);
     screenHeight = static_cast<int16_t>(height);
     if (!platform::initialize()) return 1;
-    platform::GLWindowSettings settings;
-    settings.title = "capture";
-    settings.width = width;
-    settings.height = height;
-    settings.vsync = false;
-    settings.hidden = true;
-    platform::GLWindow* window = platform::openGLWindow(settings);
+    platform::GLWindow* window = platform::openGLWindow(platform::offscreenSettings("capture", width, height));
     if (window == nullptr) {
         std::fprintf(stderr, "capture: no OpenGL 3.3 context\n");
         return 1;
@@ -115,7 +87,7 @@ int main(int argc, char** argv) {
         glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         char name[64];
         std::snprintf(name, sizeof name, "/frame-%06ld.png", frame);
-        if (!writePng(outputDir + name, width, height, rgb)) {
+        if (!writeRgbPngFile(outputDir + name, width, height, rgb, true)) {
             std::fprintf(stderr, "capture: cannot write %s%s\n", outputDir.c_str(), name);
             return 1;
         }

@@ -4,7 +4,6 @@
 //
 //   contact_sheet IMAGE_DIR OUTPUT.png
 
-#include <png.h>
 #include <squish.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "assets/dds_header.h"
 #include "assets/png_decoder.h"
+#include "tools/rgb_png.h"
 
 namespace {
 
@@ -69,25 +69,7 @@ struct Sheet {
         }
     }
 
-    bool write(const std::string& path) const {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) return false;
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            std::fclose(file);
-            return false;
-        }
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + size_t(y) * width * 3);
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        return std::fclose(file) == 0;
-    }
+    bool write(const std::string& path) const { return writeRgbPngFile(path, width, height, rgb); }
 };
 
 }  // namespace

@@ -7,8 +7,6 @@
 // The raw scene colour is shown through the same filmic tone curve the
 // composite applies, without the rest of the post chain. Needs an X server.
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "app/screen_size.h"
 #include "platform/platform.h"
 #include "timeline/demo.h"
+#include "tools/rgb_png.h"
 
 namespace {
 
@@ -32,27 +31,6 @@ constexpr SceneShot kShots[] = {{3, 25.0f}, {7, 33.0f}, {5, 50.0f}, {4, 70.0f}, 
 float filmic(float x) {
     const float s = std::fmax(0.0f, x - 0.004f);
     return s * (6.2f * s + 0.5f) / (s * (6.2f * s + 1.7f) + 0.06f);
-}
-
-bool writePng(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + size_t(y) * width * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
 }
 
 void drawScene(Demo& demo, int sceneId, float t) {
@@ -84,13 +62,7 @@ int main(int argc, char** argv) {
     screenHeight = static_cast<int16_t>(height);
 
     if (!platform::initialize()) return 1;
-    platform::GLWindowSettings settings;
-    settings.title = "scene sheet";
-    settings.width = width;
-    settings.height = height;
-    settings.vsync = false;
-    settings.hidden = true;
-    platform::GLWindow* window = platform::openGLWindow(settings);
+    platform::GLWindow* window = platform::openGLWindow(platform::offscreenSettings("scene sheet", width, height));
     if (window == nullptr) return 1;
 
     DemoWindow noLoadingScreen;  // no window handle: loading steps draw nothing
@@ -138,7 +110,7 @@ int main(int argc, char** argv) {
         std::printf("scene %d at %g s\n", shot.sceneId, static_cast<double>(shot.time));
         ++index;
     }
-    const bool written = writePng(argv[1], width * columns, height * rows, sheet);
+    const bool written = writeRgbPngFile(argv[1], width * columns, height * rows, sheet);
     platform::closeGLWindow(window);
     platform::shutdown();
     return written ? 0 : 1;

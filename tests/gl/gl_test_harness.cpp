@@ -25,12 +25,7 @@ std::vector<std::string>& GLTest::errors() {
 void GLTest::SetUpTestSuite() {
     if (window_ != nullptr) return;
     ASSERT_TRUE(platform::initialize()) << "needs an X server (the test command starts Xvfb)";
-    platform::GLWindowSettings settings;
-    settings.title = "gl test";
-    settings.width = 64;
-    settings.height = 64;
-    settings.vsync = false;
-    settings.hidden = true;
+    platform::GLWindowSettings settings = platform::offscreenSettings("gl test", 64, 64);
     settings.debugContext = true;
     window_ = platform::openGLWindow(settings);
     ASSERT_NE(window_, nullptr) << "no OpenGL 3.3 compatibility context";
