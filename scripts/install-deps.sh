@@ -12,7 +12,7 @@ packages=(
   # shader validation at build time
   glslang-tools
   # headless X server and input for GL and end-to-end tests
-  xvfb xauth x11-utils x11-apps xdotool xfonts-base
+  xvfb xauth x11-utils x11-apps xdotool xfonts-base libx11-dev
   # setup dialog toolkit, loading-screen lettering, soundtrack encoder and decoder
   libimgui-dev libfreetype-dev fonts-liberation lame libmpg123-dev mpg123
   # PNG oracle for the decoder tests, fuzzing runtime
