@@ -40,12 +40,10 @@ void printTable(const char* title, const std::vector<Row>& rows) {
     }
 }
 
-// Brings a Demo up at the current screen size, its timeline at time t.
-void prepare(Demo& demo, float t) {
+// Brings a Demo up at the current screen size.
+void prepare(Demo& demo) {
     DemoWindow noLoadingScreen;
     demo.init(noLoadingScreen);
-    for (int frame = 0; frame / 30.0f < t; ++frame) demo.updateTimeline(frame / 30.0f);
-    demo.updateTimeline(t);
 }
 
 double timeGpu(Demo& demo, GLuint query, const std::function<void()>& work) {
@@ -113,37 +111,23 @@ int main(int argc, char** argv) {
             const char* name;
             float time;
         };
-        const Scene scenes[] = {{"scene 1, rock tunnels", 145}, {"scene 2, endless zoom", 170},
-                                {"scene 3, volumetric tubes", 25}, {"scene 4, metaballs", 70},
-                                {"scene 5, four spheres", 50},     {"scene 6, lattice", 100},
-                                {"scene 7, picture", 34}};
+        // In the order of the schedule, so that one timeline runs through them.
+        const Scene scenes[] = {{"scene 3, volumetric tubes", 25}, {"scene 7, picture", 34},
+                                {"scene 5, four spheres", 50},     {"scene 4, metaballs", 70},
+                                {"scene 6, lattice", 100},         {"scene 1, rock tunnels", 145},
+                                {"scene 2, endless zoom", 170}};
         std::vector<Row> rows;
         Demo demo(platform::glProcAddress);
-        prepare(demo, 0.0f);
+        prepare(demo);
         GLuint query = 0;
         demo.glGenQueries(1, &query);
         for (const Scene& scene : scenes) {
-            Demo timeline;
-            for (int frame = 0; frame / 30.0f < scene.time; ++frame) timeline.updateTimeline(frame / 30.0f);
-            timeline.updateTimeline(scene.time);
-            demo.sceneParameters = timeline.sceneParameters;
-            demo.cameraMatrix = timeline.cameraMatrix;
-            demo.fovScale = timeline.fovScale;
+            demo.runTimelineTo(scene.time, 30.0f);
             double total = 0, queried = 0;
             for (int f = 0; f <= frames; ++f) {
                 double gpu = 0;
                 const double ms = timeWall([&] {
-                    gpu = timeGpu(demo, query, [&] {
-                    switch (timeline.sceneId) {
-                        case 1: demo.drawTunnelScene(scene.time); break;
-                        case 2: demo.drawZoomScene(scene.time); break;
-                        case 3: demo.drawTubesScene(scene.time); break;
-                        case 4: demo.drawMetaballScene(scene.time); break;
-                        case 5: demo.drawSpheresScene(scene.time); break;
-                        case 6: demo.drawLatticeScene(latticeClock(scene.time, demo.beatLength)); break;
-                        default: demo.drawPictureScene(scene.time); break;
-                    }
-                    });
+                    gpu = timeGpu(demo, query, [&] { demo.drawSceneOf(demo.sceneId, scene.time); });
                 });
                 if (f > 0) {  // the first frame warms up
                     total += ms;
@@ -163,7 +147,8 @@ int main(int argc, char** argv) {
         platform::GLWindow* window = openWindow(1280, 720);
         if (window == nullptr) return 1;
         Demo demo(platform::glProcAddress);
-        prepare(demo, 100.0f);
+        prepare(demo);
+        demo.runTimelineTo(100.0f, 30.0f);
         PostTimes times;
         times.demo = &demo;
         demo.glGenQueries(1, &times.query);

@@ -91,3 +91,15 @@ void Demo::drawPictureScene(float /*t*/) {
     bindSampler(*this, program, "texture1", 0, GL_TEXTURE_2D, textures.stillImageTexture);
     drawScenePass(*this, targets, fullscreen.vertexArray);
 }
+
+void Demo::drawSceneOf(int scene, float t) {
+    switch (scene) {
+        case 1: drawTunnelScene(t); break;
+        case 2: drawZoomScene(t); break;
+        case 3: drawTubesScene(t); break;
+        case 4: drawMetaballScene(t); break;
+        case 5: drawSpheresScene(t); break;
+        case 6: drawLatticeScene(latticeClock(t, beatLength)); break;
+        default: drawPictureScene(t); break;
+    }
+}

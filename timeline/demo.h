@@ -67,6 +67,10 @@ public:
     void drawLatticeScene(float t);
     void drawPictureScene(float t);
 
+    // The scene pass of a scene at frame time t, with scene 6 on its own clock
+    // as the frame draws it.
+    void drawSceneOf(int scene, float t);
+
     // Called before and after each of the thirteen post passes when set (for
     // measuring them); the demo leaves it unset.
     void (*postPassHook)(void* context, int pass, bool starting) = nullptr;
@@ -80,6 +84,11 @@ public:
     // The timeline half of a frame: timing, scene choice, the scene's tracks
     // and camera, then the camera update and the matrix copies.
     void updateTimeline(float t);
+
+    // Steps the timeline forward at a fixed frame rate, as the run loop would,
+    // from where it stands (from 0 if it has not run yet) up to `end`, and
+    // finishes with one update at exactly `end`. For tools and tests.
+    void runTimelineTo(float end, float framesPerSecond);
 
     TextureLoader textureLoader;
     TextRenderer textRenderer;

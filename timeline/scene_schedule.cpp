@@ -59,6 +59,17 @@ void Demo::updateTimeline(float t) {
     cameraMatrix.copyFrom(camera.cameraMatrix);
 }
 
+void Demo::runTimelineTo(float end, float framesPerSecond) {
+    int frame = 0;
+    if (sceneId != 0) frame = static_cast<int>(std::floor(currentTime * framesPerSecond)) + 1;
+    for (;; ++frame) {
+        const float t = static_cast<float>(frame) / framesPerSecond;
+        if (t >= end) break;
+        updateTimeline(t);
+    }
+    updateTimeline(end);
+}
+
 void Demo::placeCamera(Vec3 position, Vec3 target) {
     cameraPosition = position;
     camera.position = cameraPosition;

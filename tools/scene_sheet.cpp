@@ -33,18 +33,6 @@ float filmic(float x) {
     return s * (6.2f * s + 0.5f) / (s * (6.2f * s + 1.7f) + 0.06f);
 }
 
-void drawScene(Demo& demo, int sceneId, float t) {
-    switch (sceneId) {
-        case 1: demo.drawTunnelScene(t); break;
-        case 2: demo.drawZoomScene(t); break;
-        case 3: demo.drawTubesScene(t); break;
-        case 4: demo.drawMetaballScene(t); break;
-        case 5: demo.drawSpheresScene(t); break;
-        case 6: demo.drawLatticeScene(latticeClock(t, demo.beatLength)); break;
-        default: demo.drawPictureScene(t); break;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,20 +63,12 @@ int main(int argc, char** argv) {
     std::vector<float> pixels(size_t(width) * height * 4);
     int index = 0;
     for (const SceneShot& shot : kShots) {
-        // Run the timeline forward from 0 at 60 frames per second.
-        Demo timeline;
-        for (int frame = 0; static_cast<float>(frame) / 60.0f < shot.time; ++frame) {
-            timeline.updateTimeline(static_cast<float>(frame) / 60.0f);
-        }
-        timeline.updateTimeline(shot.time);
-        demo.sceneParameters = timeline.sceneParameters;
-        demo.cameraMatrix = timeline.cameraMatrix;
-        demo.viewMatrix = timeline.viewMatrix;
-        demo.fovScale = timeline.fovScale;
-        demo.cameraPosition = timeline.cameraPosition;
-        if (timeline.sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, timeline.sceneId);
+        // The timeline runs forward at 60 frames per second (the shots are in
+        // the order of the schedule).
+        demo.runTimelineTo(shot.time, 60.0f);
+        if (demo.sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, demo.sceneId);
 
-        drawScene(demo, shot.sceneId, shot.time);
+        demo.drawSceneOf(shot.sceneId, shot.time);
         demo.glBindFramebuffer(GL_FRAMEBUFFER, demo.targets.sceneTarget.framebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());

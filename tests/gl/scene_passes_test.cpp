@@ -77,17 +77,7 @@ protected:
         demo->sceneParameters.fieldOfView = fieldOfView;
     }
 
-    void draw(int sceneId, float t) {
-        switch (sceneId) {
-            case 1: demo->drawTunnelScene(t); break;
-            case 2: demo->drawZoomScene(t); break;
-            case 3: demo->drawTubesScene(t); break;
-            case 4: demo->drawMetaballScene(t); break;
-            case 5: demo->drawSpheresScene(t); break;
-            case 6: demo->drawLatticeScene(t); break;
-            default: demo->drawPictureScene(t); break;
-        }
-    }
+    void draw(int sceneId, float t) { demo->drawSceneOf(sceneId, t); }
 
     std::vector<float> colour() { return readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT0); }
     std::vector<float> sun() { return readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT3); }

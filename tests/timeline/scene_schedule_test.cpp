@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "run_timeline.h"
 #include "timeline/demo.h"
 
 namespace {
@@ -45,7 +44,7 @@ TEST(SceneSchedule, LatticePhasesUseStrictLessThan) {
 
 TEST(SceneSchedule, FrameAtOneHundredSecondsFollowsTheLatticeRoad) {
     Demo demo;
-    runTimelineTo(demo, 100.0f);
+    demo.runTimelineTo(100.0f, 60.0f);
     EXPECT_EQ(demo.sceneId, 6);
     EXPECT_EQ(latticeCameraPhase(100.0f, kBeat), 'c');
     EXPECT_FLOAT_EQ(demo.fovScale, std::tan(30.0f * 3.14159265f / 180.0f));
@@ -64,7 +63,7 @@ TEST(SceneSchedule, FrameAtOneHundredSecondsFollowsTheLatticeRoad) {
 
 TEST(SceneSchedule, PhaseFirstKeyAtItsOwnBoundaryHoldsTheFirstValue) {
     Demo demo;
-    runTimelineTo(demo, beats(192));
+    demo.runTimelineTo(beats(192), 60.0f);
     EXPECT_EQ(demo.sceneParameters.motionValue, -4.0f);
     EXPECT_EQ(demo.cameraPosition.y, -4.0f);
 }
@@ -91,7 +90,7 @@ TEST(SceneSchedule, OpeningFrameAndTheSceneControlDip) {
 TEST(SceneSchedule, TubeFlightCamera) {
     Demo demo;
     const float t = 12.5f;
-    runTimelineTo(demo, t);
+    demo.runTimelineTo(t, 60.0f);
     EXPECT_EQ(demo.cameraPosition.z, 6.0f * t + 5.0f);
     EXPECT_EQ(demo.cameraDirection.z, 1000.0f);
     const float* c = demo.cameraMatrix.m;
@@ -105,9 +104,9 @@ TEST(SceneSchedule, TubeFlightCamera) {
 
 TEST(SceneSchedule, PictureSceneInheritsTheWideFieldOfViewAndTheCamera) {
     Demo demo;
-    runTimelineTo(demo, beats(64));
+    demo.runTimelineTo(beats(64), 60.0f);
     const Vec3 eyeAtEndOfFlight = demo.camera.position;
-    runTimelineTo(demo, 35.0f);
+    demo.runTimelineTo(35.0f, 60.0f);
     EXPECT_EQ(demo.sceneId, 7);
     EXPECT_FLOAT_EQ(demo.fovScale, std::tan(80.0f * 3.14159265f / 180.0f));
     EXPECT_EQ(demo.camera.position.z, eyeAtEndOfFlight.z);
@@ -119,7 +118,7 @@ TEST(SceneSchedule, MetaballDriftRestartsAndStallsAsSpecified) {
     // A frame inside the first half beat resets to (0, 0, 18), then the camera
     // drifts sideways by 4 units per second of frame time.
     Demo demo;
-    runTimelineTo(demo, 61.9f);
+    demo.runTimelineTo(61.9f, 60.0f);
     demo.updateTimeline(62.0f);  // 129b = 61.92 < 62.0 < 129.5b = 62.16
     EXPECT_EQ(demo.sceneId, 4);
     const Vec3 afterReset = demo.camera.position;
@@ -145,7 +144,7 @@ TEST(SceneSchedule, MetaballDriftRestartsAndStallsAsSpecified) {
 
 TEST(SceneSchedule, MetaballDriftWithoutAResetFrameStartsWhereTheSpheresLeftIt) {
     Demo demo;
-    runTimelineTo(demo, 61.0f);
+    demo.runTimelineTo(61.0f, 60.0f);
     EXPECT_EQ(demo.sceneId, 5);
     demo.updateTimeline(62.5f);  // past 129.5b and a 1.5 s stall: neither reset nor drift
     EXPECT_EQ(demo.sceneId, 4);
@@ -156,7 +155,7 @@ TEST(SceneSchedule, MetaballDriftWithoutAResetFrameStartsWhereTheSpheresLeftIt) 
 
 TEST(SceneSchedule, SpheresCameraLooksAtTheMotionTarget) {
     Demo demo;
-    runTimelineTo(demo, beats(112));
+    demo.runTimelineTo(beats(112), 60.0f);
     const SceneParameters& p = demo.sceneParameters;
     EXPECT_EQ(demo.sceneId, 5);
     EXPECT_EQ(p.motionValue, -25.0f);
@@ -172,11 +171,11 @@ TEST(SceneSchedule, SpheresCameraLooksAtTheMotionTarget) {
 
 TEST(SceneSchedule, TunnelSpriteRidesThePathBehindThenAhead) {
     Demo demo;
-    runTimelineTo(demo, justAfter(beats(288)));
+    demo.runTimelineTo(justAfter(beats(288)), 60.0f);
     EXPECT_EQ(demo.sceneId, 1);
     EXPECT_NEAR(demo.sceneParameters.spritePosition.z - demo.camera.position.z, -7.0f, 1e-3f);
 
-    runTimelineTo(demo, beats(304));
+    demo.runTimelineTo(beats(304), 60.0f);
     const float t = beats(304);
     const Vec3 sprite = demo.sceneParameters.spritePosition;
     EXPECT_NEAR(sprite.z - demo.camera.position.z, 4.0f, 1e-3f);
@@ -188,12 +187,12 @@ TEST(SceneSchedule, TunnelSpriteRidesThePathBehindThenAhead) {
 
 TEST(SceneSchedule, UpVectorTurnsInTheLatticeAndIsResetInTheTunnel) {
     Demo demo;
-    runTimelineTo(demo, beats(250));
+    demo.runTimelineTo(beats(250), 60.0f);
     // Looking almost straight down in the first phases tipped the carried up
     // vector towards the horizontal, and it stays there.
     EXPECT_LT(std::fabs(demo.camera.up.y), 0.9f);
 
-    runTimelineTo(demo, 150.0f);
+    demo.runTimelineTo(150.0f, 60.0f);
     EXPECT_EQ(demo.sceneId, 1);
     // Reset to (0, 1, 0) before the update, then projected: up keeps only the
     // part orthogonal to forward and is not renormalised.
@@ -204,18 +203,18 @@ TEST(SceneSchedule, UpVectorTurnsInTheLatticeAndIsResetInTheTunnel) {
 
 TEST(SceneSchedule, ZoomCaptionFlashesAreSplineKeys) {
     Demo demo;
-    runTimelineTo(demo, 162.0f);
+    demo.runTimelineTo(162.0f, 60.0f);
     struct Case {
         float beat, layerFade;
     };
     const Case cases[] = {{347, 1}, {351, 0}, {359, 1}, {363, 0}, {371, 1}, {375, 0}};
     for (const Case& c : cases) {
-        runTimelineTo(demo, beats(c.beat));
+        demo.runTimelineTo(beats(c.beat), 60.0f);
         EXPECT_EQ(demo.sceneId, 2);
         EXPECT_EQ(demo.sceneParameters.layerFade, c.layerFade) << c.beat << "b";
     }
     // Between 351b and 355b the curve runs from 0 to 1 smoothly, not as a step.
-    runTimelineTo(demo, beats(353));
+    demo.runTimelineTo(beats(353), 60.0f);
     EXPECT_GT(demo.sceneParameters.layerFade, 0.1f);
     EXPECT_LT(demo.sceneParameters.layerFade, 0.9f);
 }
