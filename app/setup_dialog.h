@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/display_mode_list.h"
+#include "platform/platform.h"
 
 struct DemoWindow;
 
@@ -14,14 +15,20 @@ constexpr int setupExit = 2;
 // The dialog's state and the moments at which it writes its results: the
 // size only when the viewer changes the selection, each flag whenever its
 // box is clicked; opening the dialog clears fullscreen and ticks V-Sync.
-class SetupDialog {
+// The platform draws the controls from it (platform::runSetupDialog).
+class SetupDialog : public platform::SetupDialogModel {
 public:
     explicit SetupDialog(DemoWindow& window) : window_(window) {}
 
     void open(const std::vector<platform::DisplayMode>& platformModes);
-    void selectMode(int index);
-    void clickFullscreen(bool ticked);
-    void clickVsync(bool ticked);
+    void selectMode(int index) override;
+    void clickFullscreen(bool ticked) override;
+    void clickVsync(bool ticked) override;
+
+    const std::vector<std::string>& modeLabels() const override { return labels; }
+    int selectedMode() const override { return selection; }
+    bool fullscreenChecked() const override { return fullscreenTicked; }
+    bool vsyncChecked() const override { return vsyncTicked; }
 
     std::vector<ModeSize> modes;
     std::vector<std::string> labels;  // "%d * %d" for each entry
@@ -33,6 +40,7 @@ private:
     DemoWindow& window_;
 };
 
-// Shows the dialog modally and returns setupStart or setupExit; 0 when it
-// cannot be shown at all (the caller then carries on with the defaults).
+// Opens the dialog's model on the platform's display modes, shows the dialog
+// modally and returns setupStart or setupExit; 0 when it cannot be shown at
+// all (the caller then carries on with the defaults).
 int runSetupDialog(DemoWindow& window);

@@ -1,8 +1,8 @@
 // Loading the built-in textures at start-up, behind the loading screen.
 
-#include "app/demo_window.h"
+#include "assets/load_texture_catalogue.h"
+
 #include "embedded_images.h"  // generated: the image files linked into the program
-#include "timeline/demo.h"
 
 namespace {
 
@@ -22,12 +22,11 @@ Faces facesOf(const EmbeddedFile (&files)[6]) {
 
 }  // namespace
 
-void Demo::loadTextureCatalogue(DemoWindow& window) {
-    // First the procedural noise texture, rendered once on the GPU.
-    passHelper.drawFixedSizePass(targets.noiseTarget, noiseProgram, GL_COLOR_ATTACHMENT0, fullscreen.vertexArray);
-
+void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, const LoadingStepDone& stepDone) {
     CatalogueTextures& t = textures;
-    TextureLoader& loader = textureLoader;
+    auto loadingStepDone = [&] {
+        if (stepDone) stepDone();
+    };
     const EmbeddedFile cubeA[6] = {environmentCubeA_px(), environmentCubeA_nx(), environmentCubeA_py(),
                                    environmentCubeA_ny(), environmentCubeA_pz(), environmentCubeA_nz()};
     const EmbeddedFile cubeB[6] = {environmentCubeB_px(), environmentCubeB_nx(), environmentCubeB_py(),
@@ -36,22 +35,22 @@ void Demo::loadTextureCatalogue(DemoWindow& window) {
                                    environmentCubeC_ny(), environmentCubeC_pz(), environmentCubeC_nz()};
     auto dds = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
         texture = loader.loadDdsTexture(file.bytes, file.size, filter, mirrored);
-        loadingStepDone(window);
+        loadingStepDone();
     };
     auto png = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
         texture = loader.loadPngTexture(file.bytes, file.size, filter, mirrored);
-        loadingStepDone(window);
+        loadingStepDone();
     };
 
     Faces faces = facesOf(cubeA);
     t.environmentCubeA = loader.loadDdsCubeMap(faces.bytes, faces.sizes);
-    loadingStepDone(window);
+    loadingStepDone();
     faces = facesOf(cubeB);
     t.environmentCubeB = loader.loadDdsCubeMap(faces.bytes, faces.sizes);
-    loadingStepDone(window);
+    loadingStepDone();
     faces = facesOf(cubeC);
     t.environmentCubeC = loader.loadPngCubeMap(faces.bytes, faces.sizes);
-    loadingStepDone(window);
+    loadingStepDone();
 
     dds(t.stillImageTexture, stillImage(), 1, false);
     dds(t.rockTexture, rock(), 2, false);

@@ -17,10 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
+#include "demo/demo.h"
 
 namespace {
 
@@ -42,8 +41,7 @@ void printTable(const char* title, const std::vector<Row>& rows) {
 
 // Brings a Demo up at the current screen size.
 void prepare(Demo& demo) {
-    DemoWindow noLoadingScreen;
-    demo.init(noLoadingScreen);
+    demo.init(nullptr);
 }
 
 double timeGpu(Demo& demo, GLuint query, const std::function<void()>& work) {
@@ -122,12 +120,12 @@ int main(int argc, char** argv) {
         GLuint query = 0;
         demo.glGenQueries(1, &query);
         for (const Scene& scene : scenes) {
-            demo.runTimelineTo(scene.time, 30.0f);
+            demo.timeline.runTimelineTo(scene.time, 30.0f);
             double total = 0, queried = 0;
             for (int f = 0; f <= frames; ++f) {
                 double gpu = 0;
                 const double ms = timeWall([&] {
-                    gpu = timeGpu(demo, query, [&] { demo.drawSceneOf(demo.sceneId, scene.time); });
+                    gpu = timeGpu(demo, query, [&] { demo.drawSceneOf(demo.timeline.sceneId, scene.time); });
                 });
                 if (f > 0) {  // the first frame warms up
                     total += ms;
@@ -148,12 +146,11 @@ int main(int argc, char** argv) {
         if (window == nullptr) return 1;
         Demo demo(platform::glProcAddress);
         prepare(demo);
-        demo.runTimelineTo(100.0f, 30.0f);
+        demo.timeline.runTimelineTo(100.0f, 30.0f);
         PostTimes times;
         times.demo = &demo;
         demo.glGenQueries(1, &times.query);
-        demo.postPassHook = onPostPass;
-        demo.postPassHookContext = &times;
+        demo.postPassHook = {onPostPass, &times};
         demo.frame(100.0f);  // warm up
         std::fill(times.total.begin(), times.total.end(), 0.0);
         std::fill(times.queried.begin(), times.queried.end(), 0.0);

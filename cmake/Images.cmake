@@ -19,9 +19,6 @@ set(KALMERION_IMAGES
 find_file(LIBERATION_SANS_BOLD LiberationSans-Bold.ttf
   PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2 REQUIRED)
 
-add_executable(image_gen tools/image_gen/image_gen.cpp tools/image_gen/image_tools.cpp)
-target_link_libraries(image_gen PRIVATE Freetype::Freetype PNG::PNG squish Threads::Threads)
-
 set(IMAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/images)
 set(IMAGE_FILES)
 foreach(image ${KALMERION_IMAGES})
@@ -61,5 +58,3 @@ add_library(kalmerion_images STATIC ${EMBED_ASM})
 add_dependencies(kalmerion_images images)
 target_include_directories(kalmerion_images PUBLIC ${GENERATED_DIR})
 
-add_executable(contact_sheet tools/contact_sheet.cpp tools/rgb_png.cpp)
-target_link_libraries(contact_sheet PRIVATE kalmerion_core PNG::PNG squish)

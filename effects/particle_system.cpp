@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "effects/projection.h"
 #include "effect_shaders.h"  // generated from effects/shaders
 #include "gl/uniforms.h"

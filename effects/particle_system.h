@@ -4,7 +4,7 @@
 
 #include "assets/texture_loader.h"
 #include "gl/gl_functions.h"
-#include "timeline/vector_math.h"
+#include "core/vector_math.h"
 
 // Three point-particle effects drawn from two static vertex arrays: drift
 // dots streaming along -z, a noise-shaped cloud, and soft textured squares

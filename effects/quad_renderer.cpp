@@ -1,6 +1,6 @@
 #include "effects/quad_renderer.h"
 
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "effect_shaders.h"  // generated from effects/shaders
 #include "effects/projection.h"
 #include "gl/uniforms.h"

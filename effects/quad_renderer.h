@@ -2,7 +2,7 @@
 
 #include "assets/texture_loader.h"
 #include "gl/gl_functions.h"
-#include "timeline/vector_math.h"
+#include "core/vector_math.h"
 
 // Single textured quads: 2D images in normalised device coordinates, a
 // square in the world whose image can turn into flickering tiles, and a
