@@ -33,12 +33,12 @@ void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, co
                                    environmentCubeB_ny(), environmentCubeB_pz(), environmentCubeB_nz()};
     const EmbeddedFile cubeC[6] = {environmentCubeC_px(), environmentCubeC_nx(), environmentCubeC_py(),
                                    environmentCubeC_ny(), environmentCubeC_pz(), environmentCubeC_nz()};
-    auto dds = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
-        texture = loader.loadDdsTexture(file.bytes, file.size, filter, mirrored);
+    auto dds = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, TextureWrap wrap) {
+        texture = loader.loadDdsTexture(file.bytes, file.size, filter, wrap);
         loadingStepDone();
     };
-    auto png = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
-        texture = loader.loadPngTexture(file.bytes, file.size, filter, mirrored);
+    auto png = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, TextureWrap wrap) {
+        texture = loader.loadPngTexture(file.bytes, file.size, filter, wrap);
         loadingStepDone();
     };
 
@@ -52,21 +52,21 @@ void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, co
     t.environmentCubeC = loader.loadPngCubeMap(faces.bytes, faces.sizes);
     loadingStepDone();
 
-    dds(t.stillImageTexture, stillImage(), 1, false);
-    dds(t.rockTexture, rock(), 2, false);
-    dds(t.rockNormalTexture, rockNormal(), 2, false);
-    dds(t.surfaceTexture, surface(), 2, false);
-    dds(t.surfaceNormalTexture, surfaceNormal(), 2, false);
-    dds(t.zoomTexture, zoom(), 2, true);
-    dds(t.overlayTextureA, overlayA(), 2, true);
-    dds(t.overlayTextureB, overlayB(), 1, true);
-    dds(t.dirtTexture, dirt(), 1, false);
+    dds(t.stillImageTexture, stillImage(), TextureFilter::linear, TextureWrap::repeat);
+    dds(t.rockTexture, rock(), TextureFilter::trilinear, TextureWrap::repeat);
+    dds(t.rockNormalTexture, rockNormal(), TextureFilter::trilinear, TextureWrap::repeat);
+    dds(t.surfaceTexture, surface(), TextureFilter::trilinear, TextureWrap::repeat);
+    dds(t.surfaceNormalTexture, surfaceNormal(), TextureFilter::trilinear, TextureWrap::repeat);
+    dds(t.zoomTexture, zoom(), TextureFilter::trilinear, TextureWrap::mirrored);
+    dds(t.overlayTextureA, overlayA(), TextureFilter::trilinear, TextureWrap::mirrored);
+    dds(t.overlayTextureB, overlayB(), TextureFilter::linear, TextureWrap::mirrored);
+    dds(t.dirtTexture, dirt(), TextureFilter::linear, TextureWrap::repeat);
 
-    png(t.whiteTexture, white(), 1, false);
+    png(t.whiteTexture, white(), TextureFilter::linear, TextureWrap::repeat);
     const EmbeddedFile tiles[6] = {tile0(), tile1(), tile2(), tile3(), tile4(), tile5()};
-    for (int i = 0; i < 6; ++i) png(t.tileImageTextures[i], tiles[i], 0, false);
+    for (int i = 0; i < 6; ++i) png(t.tileImageTextures[i], tiles[i], TextureFilter::nearest, TextureWrap::repeat);
     const EmbeddedFile captions[6] = {caption0(), caption1(), caption2(), caption3(), caption4(), caption5()};
-    for (int i = 0; i < 6; ++i) png(t.captionTextures[i], captions[i], 1, true);
-    png(t.bannerTexture, banner(), 1, true);
-    png(t.particleSpriteTexture, particleSprite(), 0, false);
+    for (int i = 0; i < 6; ++i) png(t.captionTextures[i], captions[i], TextureFilter::linear, TextureWrap::mirrored);
+    png(t.bannerTexture, banner(), TextureFilter::linear, TextureWrap::mirrored);
+    png(t.particleSpriteTexture, particleSprite(), TextureFilter::nearest, TextureWrap::repeat);
 }

@@ -12,7 +12,7 @@ TextRenderer::TextRenderer(GLProcLookup lookup) {
 void TextRenderer::init() {
     buildProgram(textProgram, textVertexShader, textFragmentShader, nullptr, false);
     const EmbeddedFile atlas = font();
-    fontAtlas = textureLoader.loadPngTexture(atlas.bytes, atlas.size, 1, false);
+    fontAtlas = textureLoader.loadPngTexture(atlas.bytes, atlas.size, TextureFilter::linear, TextureWrap::repeat);
     glBindTexture(GL_TEXTURE_2D, 0);
     // One set of arrays, refilled by every draw, so nothing accumulates.
     glGenVertexArrays(1, &vertexArray_);

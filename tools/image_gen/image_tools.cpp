@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/dds_header.h"
+
 // ---------------------------------------------------------------------------
 // Noise.
 
@@ -276,18 +278,19 @@ bool writePng(const std::string& path, int width, int height, int bitDepth, int 
 }  // namespace
 
 bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels) {
-    std::vector<uint8_t> file(128, 0);
-    std::memcpy(file.data(), "DDS ", 4);
-    putLittleEndian32(file, 4, 124);
-    putLittleEndian32(file, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000 | (levels > 1 ? 0x20000 : 0));
-    putLittleEndian32(file, 12, uint32_t(canvas.height));
-    putLittleEndian32(file, 16, uint32_t(canvas.width));
-    putLittleEndian32(file, 20, uint32_t(squish::GetStorageRequirements(canvas.width, canvas.height, squish::kDxt1)));
-    putLittleEndian32(file, 28, levels > 1 ? uint32_t(levels) : 0);
-    putLittleEndian32(file, 76, 32);  // pixel format size
-    putLittleEndian32(file, 80, 0x4);  // FourCC present
-    std::memcpy(file.data() + 84, "DXT1", 4);
-    putLittleEndian32(file, 108, 0x1000 | (levels > 1 ? 0x400008 : 0));
+    using namespace ddsLayout;
+    std::vector<uint8_t> file(ddsHeaderBytes, 0);
+    std::memcpy(file.data() + magic, "DDS ", 4);
+    putLittleEndian32(file, headerSize, headerSizeValue);
+    putLittleEndian32(file, flags, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000 | (levels > 1 ? 0x20000 : 0));
+    putLittleEndian32(file, height, uint32_t(canvas.height));
+    putLittleEndian32(file, width, uint32_t(canvas.width));
+    putLittleEndian32(file, pitchOrLinearSize, uint32_t(squish::GetStorageRequirements(canvas.width, canvas.height, squish::kDxt1)));
+    putLittleEndian32(file, mipMapCount, levels > 1 ? uint32_t(levels) : 0);
+    putLittleEndian32(file, pixelFormatSize, pixelFormatSizeValue);
+    putLittleEndian32(file, pixelFormatFlags, 0x4);  // FourCC present
+    std::memcpy(file.data() + fourCC, "DXT1", 4);
+    putLittleEndian32(file, caps, 0x1000 | (levels > 1 ? 0x400008 : 0));
 
     Canvas level = canvas;
     for (int l = 0; l < levels; ++l) {
