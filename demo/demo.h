@@ -80,6 +80,8 @@ public:
 
 private:
     void loadingStepDone(const LoadingProgress& progress);
+    // The particle draw of this frame for an array and a fade.
+    ParticleDraw particleDraw(int arrayIndex, float t, float fade) const;
     // Step 1 of a frame: the scene pass and its layers, with the switches.
     void drawSceneAndLayers(float t);
     // Selects the layer buffer postColour alone and clears it.

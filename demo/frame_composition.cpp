@@ -42,6 +42,21 @@ void Demo::drawSceneAndLayers(float t) {
     (this->*row.layers)(t);
 }
 
+ParticleDraw Demo::particleDraw(int arrayIndex, float t, float fade) const {
+    const SceneParameters& p = timeline.sceneParameters;
+    ParticleDraw draw;
+    draw.arrayIndex = arrayIndex;
+    draw.time = t;
+    draw.size = 1.0f;
+    draw.tanHalfFov = timeline.fovScale;
+    draw.fade = fade;
+    draw.control1 = p.particleControl1;
+    draw.control2 = p.particleControl2;
+    draw.control3 = p.particleControl3;
+    draw.modelMatrix.copyFrom(timeline.viewMatrix);
+    return draw;
+}
+
 void Demo::drawTunnelLayers(float t) {
     const Timeline& s = timeline;
     int image = 0;
@@ -69,8 +84,7 @@ void Demo::drawTubesLayers(float t) {
     quadRenderer.drawScreenQuad(-p.motionValue, -0.15f, 1.28f * heightOverWidth, 0.005f, 1.0f,
                                 textures.whiteTexture);
     layerSwitch();
-    particles.drawDriftParticles(0, t, 1.0f, s.fovScale, p.particleFade, p.particleControl1, p.particleControl2,
-                                 p.particleControl3, s.viewMatrix, targets.noiseColour);
+    particles.drawDriftParticles(particleDraw(0, t, p.particleFade), targets.noiseColour);
     quadRenderer.drawScreenQuad(0.0f, 0.0f, 1.28f * heightOverWidth, 0.128f, p.layerFade, textures.bannerTexture);
 }
 
@@ -78,8 +92,7 @@ void Demo::drawMetaballLayers(float t) {
     const Timeline& s = timeline;
     const SceneParameters& p = s.sceneParameters;
     layerSwitch();
-    particles.drawCloudParticles(0, t, 1.0f, s.fovScale, p.sceneFade, p.particleControl1, p.particleControl2,
-                                 p.particleControl3, s.viewMatrix, Vec3{0.0f, 0.0f, 0.0f});
+    particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), Vec3{0.0f, 0.0f, 0.0f});
     if (t > 137.0f * s.beatLength) {
         quadRenderer.drawScreenQuad(0.0f, 0.65f, 1.0f, 0.005f, p.layerFade, textures.whiteTexture);
         quadRenderer.drawScreenQuad(0.39f, 0.0f, 0.005f * heightOverWidth, 1.0f, p.layerFade, textures.whiteTexture);
@@ -95,10 +108,8 @@ void Demo::drawSpheresLayers(float t) {
     const SceneParameters& p = s.sceneParameters;
     quadRenderer.drawSunSprite(s.fovScale, p.sceneFade, s.viewMatrix, p.spritePosition, t);
     layerSwitch();
-    particles.drawCloudParticles(0, t, 1.0f, s.fovScale, p.sceneFade, p.particleControl1, p.particleControl2,
-                                 p.particleControl3, s.viewMatrix, s.cameraPosition);
-    particles.drawSoftParticles(1, t, 1.0f, s.fovScale, p.sceneFade, p.particleControl1, p.particleControl2,
-                                p.particleControl3, s.viewMatrix, textures.particleSpriteTexture, targets.sceneDepth,
+    particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), s.cameraPosition);
+    particles.drawSoftParticles(particleDraw(1, t, p.sceneFade), textures.particleSpriteTexture, targets.sceneDepth,
                                 s.cameraPosition);
 }
 
@@ -106,8 +117,7 @@ void Demo::drawLatticeLayers(float t) {
     const Timeline& s = timeline;
     const SceneParameters& p = s.sceneParameters;
     layerSwitch();
-    particles.drawCloudParticles(0, t, 1.0f, s.fovScale, p.sceneFade, p.particleControl1, p.particleControl2,
-                                 p.particleControl3, s.viewMatrix, Vec3{0.0f, -50.0f, 0.0f});
+    particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), Vec3{0.0f, -50.0f, 0.0f});
 }
 
 void Demo::drawPictureLayers(float /*t*/) {
