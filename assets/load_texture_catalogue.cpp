@@ -44,8 +44,10 @@ struct CatalogueLoad {
 }  // namespace
 
 // One statement per catalogue row, chosen by its kind and count.
-#define KALMERION_FACES(file) {file##_px(), file##_nx(), file##_py(), file##_ny(), file##_pz(), file##_nz()}
-#define KALMERION_SIX(file) {file##0(), file##1(), file##2(), file##3(), file##4(), file##5()}
+#define KALMERION_FACES(file) \
+    { file##_px(), file##_nx(), file##_py(), file##_ny(), file##_pz(), file##_nz() }
+#define KALMERION_SIX(file) \
+    { file##0(), file##1(), file##2(), file##3(), file##4(), file##5() }
 #define KALMERION_LOAD_ddsCube_1(name, filter, wrap, file) \
     load.cube(t.name, KALMERION_FACES(file), &TextureLoader::loadDdsCubeMap);
 #define KALMERION_LOAD_pngCube_1(name, filter, wrap, file) \

@@ -17,8 +17,7 @@ struct CatalogueSlot<1> {
 // one field per catalogue entry, named as the entry (environmentCubeA,
 // rockTexture, tileImageTextures[6], ...).
 struct CatalogueTextures {
-#define KALMERION_CATALOGUE_FIELD(name, count, kind, filter, wrap, file) \
-    CatalogueSlot<count>::Type name = {};
+#define KALMERION_CATALOGUE_FIELD(name, count, kind, filter, wrap, file) CatalogueSlot<count>::Type name = {};
     KALMERION_CATALOGUE(KALMERION_CATALOGUE_FIELD)
 #undef KALMERION_CATALOGUE_FIELD
 

@@ -70,22 +70,24 @@ void Demo::drawTunnelLayers(float t) {
 void Demo::drawZoomLayers(float t) {
     const SceneParameters& p = timeline.sceneParameters;
     const int k = zoomCaptionPair(t, timeline.beatLength);
-    quadRenderer.drawScreenQuad(0.8f * std::sin(t), 0.3f, 0.768f * heightOverWidth, 0.128f, p.layerFade,
-                                textures.captionTextures[2 * k]);
-    quadRenderer.drawScreenQuad(0.8f * std::sin(t + 0.5f), -0.3f, 1.024f * heightOverWidth, 0.4f, p.layerFade,
-                                textures.captionTextures[2 * k + 1]);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * std::sin(t), 0.3f, 0.768f * heightOverWidth, 0.128f},
+                                p.layerFade, textures.captionTextures[2 * k]);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * std::sin(t + 0.5f), -0.3f, 1.024f * heightOverWidth, 0.4f},
+                                p.layerFade, textures.captionTextures[2 * k + 1]);
     // No layer switch: the layer keeps the cleared content scene 1 left.
 }
 
 void Demo::drawTubesLayers(float t) {
     const Timeline& s = timeline;
     const SceneParameters& p = s.sceneParameters;
-    quadRenderer.drawScreenQuad(p.motionValue, 0.15f, 1.28f * heightOverWidth, 0.005f, 1.0f, textures.whiteTexture);
-    quadRenderer.drawScreenQuad(-p.motionValue, -0.15f, 1.28f * heightOverWidth, 0.005f, 1.0f,
+    quadRenderer.drawScreenQuad(ScreenPlacement{p.motionValue, 0.15f, 1.28f * heightOverWidth, 0.005f}, 1.0f,
+                                textures.whiteTexture);
+    quadRenderer.drawScreenQuad(ScreenPlacement{-p.motionValue, -0.15f, 1.28f * heightOverWidth, 0.005f}, 1.0f,
                                 textures.whiteTexture);
     layerSwitch();
     particles.drawDriftParticles(particleDraw(0, t, p.particleFade), targets.noiseColour);
-    quadRenderer.drawScreenQuad(0.0f, 0.0f, 1.28f * heightOverWidth, 0.128f, p.layerFade, textures.bannerTexture);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.0f, 1.28f * heightOverWidth, 0.128f}, p.layerFade,
+                                textures.bannerTexture);
 }
 
 void Demo::drawMetaballLayers(float t) {
@@ -94,12 +96,12 @@ void Demo::drawMetaballLayers(float t) {
     layerSwitch();
     particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), Vec3{0.0f, 0.0f, 0.0f});
     if (t > 137.0f * s.beatLength) {
-        quadRenderer.drawScreenQuad(0.0f, 0.65f, 1.0f, 0.005f, p.layerFade, textures.whiteTexture);
-        quadRenderer.drawScreenQuad(0.39f, 0.0f, 0.005f * heightOverWidth, 1.0f, p.layerFade, textures.whiteTexture);
-        textRenderer.drawText(greetingsText, greetingsLength, 0.4f, 0.55f, 0.0007f, 0.0008f, 1.0f, 1.0f, 1.0f,
-                              p.layerFade);
-        textRenderer.drawText(titleText, titleLength, -0.44f, 0.67f, 0.0005f, 0.0005f, 1.0f, 1.0f, 1.0f,
-                              p.layerFade);
+        quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.65f, 1.0f, 0.005f}, p.layerFade, textures.whiteTexture);
+        quadRenderer.drawScreenQuad(ScreenPlacement{0.39f, 0.0f, 0.005f * heightOverWidth, 1.0f}, p.layerFade,
+                                    textures.whiteTexture);
+        const TextColour white{1.0f, 1.0f, 1.0f, p.layerFade};
+        textRenderer.drawText(greetingsText, greetingsLength, TextPlacement{0.4f, 0.55f, 0.0007f, 0.0008f}, white);
+        textRenderer.drawText(titleText, titleLength, TextPlacement{-0.44f, 0.67f, 0.0005f, 0.0005f}, white);
     }
 }
 
@@ -123,5 +125,6 @@ void Demo::drawLatticeLayers(float t) {
 void Demo::drawPictureLayers(float /*t*/) {
     layerSwitch();
     // The picture just drawn, copied into the layer.
-    quadRenderer.drawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, timeline.sceneParameters.layerFade, targets.sceneColour);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.0f, 1.0f, 1.0f}, timeline.sceneParameters.layerFade,
+                                targets.sceneColour);
 }

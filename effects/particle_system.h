@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "assets/texture_loader.h"
-#include "gl/gl_functions.h"
 #include "core/vector_math.h"
+#include "gl/gl_functions.h"
 
 // What every particle effect reads: which array, its clock, the point size,
 // the view and the scene's particle controls.

@@ -21,7 +21,8 @@ void setSceneCameraUniforms(const ScenePass& pass, ShaderProgram program, float 
                             const Vec3* lightPosition) {
     const GLFunctions& gl = pass.gl;
     setUniform(gl, program, "trails", trailsValue);
-    if (lightPosition != nullptr) setUniform(gl, program, "position", lightPosition->x, lightPosition->y, lightPosition->z);
+    if (lightPosition != nullptr)
+        setUniform(gl, program, "position", lightPosition->x, lightPosition->y, lightPosition->z);
     setUniform(gl, program, "aspect", static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
     setUniform(gl, program, "fov_y_scale", pass.view.fovScale);
     setUniformMatrix(gl, program, "pmvMatrix", pass.view.cameraMatrix.m);

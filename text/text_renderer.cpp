@@ -19,9 +19,8 @@ void TextRenderer::init() {
     glGenBuffers(2, buffers_);
 }
 
-void TextRenderer::drawText(const char* text, int length, float x, float y, float scaleX, float scaleY, float red,
-                            float green, float blue, float alpha) {
-    const TextQuads quads = layoutText(text, length, x, y, scaleX, scaleY);
+void TextRenderer::drawText(const char* text, int length, const TextPlacement& placement, const TextColour& colour) {
+    const TextQuads quads = layoutText(text, length, placement.x, placement.y, placement.scaleX, placement.scaleY);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(quads.positions.size() * sizeof(float));
 
     glBindVertexArray(vertexArray_);
@@ -36,7 +35,7 @@ void TextRenderer::drawText(const char* text, int length, float x, float y, floa
 
     glUseProgram(textProgram);
     glUniform1i(glGetUniformLocation(textProgram, "fontTexture"), 0);
-    glUniform4f(glGetUniformLocation(textProgram, "colour"), red, green, blue, alpha);
+    glUniform4f(glGetUniformLocation(textProgram, "colour"), colour.red, colour.green, colour.blue, colour.alpha);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontAtlas);
 

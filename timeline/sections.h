@@ -25,7 +25,7 @@ struct SceneSection {
 };
 
 constexpr SceneSection sceneSections[sceneCount] = {
-    {Scene::tubes, 0},    {Scene::picture, 64}, {Scene::spheres, 81}, {Scene::metaballs, 129},
+    {Scene::tubes, 0},     {Scene::picture, 64}, {Scene::spheres, 81}, {Scene::metaballs, 129},
     {Scene::lattice, 161}, {Scene::tunnel, 288}, {Scene::zoom, 335},
 };
 

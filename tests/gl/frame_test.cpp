@@ -110,7 +110,7 @@ TEST_F(WholeFrame, ScreenQuadIsUprightAndFadeIsClamped) {
         glViewport(0, 0, 32, 32);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
-        demo->quadRenderer.drawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, fade, image);
+        demo->quadRenderer.drawScreenQuad(ScreenPlacement{}, fade, image);
         const std::vector<float> p = readPixels(out);
         const float* bottomLeft = &p[0];
         const float* topLeft = &p[(31 * 32) * 4];
