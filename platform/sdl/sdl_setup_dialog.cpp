@@ -44,9 +44,9 @@ void styleDialog() {
     colours[ImGuiCol_HeaderHovered] = ImVec4(0.80f, 0.45f, 0.15f, 0.8f);
 }
 
-// One frame of widgets; returns start or exit once a button is pressed,
-// else unavailable (nothing decided yet).
-SetupResult drawDialog(SetupDialogModel& state) {
+// One frame of widgets; true with the viewer's choice in `result` once a
+// button is pressed.
+bool drawDialog(SetupDialogModel& state, SetupResult& result) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -81,13 +81,19 @@ SetupResult drawDialog(SetupDialogModel& state) {
     }
 
     // Bottom row: Start (the default) and Exit.
-    SetupResult result = SetupResult::unavailable;
+    bool decided = false;
     ImGui::SetCursorPos(ImVec2(20.0f, 136.0f));
-    if (ImGui::Button("Start", ImVec2(120.0f, 32.0f))) result = SetupResult::start;
+    if (ImGui::Button("Start", ImVec2(120.0f, 32.0f))) {
+        result = SetupResult::start;
+        decided = true;
+    }
     ImGui::SetCursorPos(ImVec2(160.0f, 136.0f));
-    if (ImGui::Button("Exit", ImVec2(120.0f, 32.0f))) result = SetupResult::exit;
+    if (ImGui::Button("Exit", ImVec2(120.0f, 32.0f))) {
+        result = SetupResult::exit;
+        decided = true;
+    }
     ImGui::End();
-    return result;
+    return decided;
 }
 
 }  // namespace
@@ -100,15 +106,20 @@ SetupResult runSetupDialog(SetupDialogModel& state) {
     for (;;) {
         DialogInput input;
         dialog.beginFrame(input);
-        SetupResult result = drawDialog(state);
+        SetupResult result = SetupResult::exit;
+        bool decided = drawDialog(state, result);
         // While the size list is open, Enter and Escape belong to it.
         const bool listOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-        const bool undecided = result == SetupResult::unavailable;
-        if (undecided && input.enterPressed && !listOpen) result = SetupResult::start;
-        if (undecided && input.escapePressed && !listOpen) result = SetupResult::exit;
-        if (undecided && input.closeRequested) result = SetupResult::exit;
+        if (!decided && input.enterPressed && !listOpen) {
+            result = SetupResult::start;
+            decided = true;
+        }
+        if (!decided && ((input.escapePressed && !listOpen) || input.closeRequested)) {
+            result = SetupResult::exit;
+            decided = true;
+        }
         dialog.endFrame();
-        if (result != SetupResult::unavailable) return result;
+        if (decided) return result;
     }
 }
 
