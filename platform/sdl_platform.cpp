@@ -13,6 +13,7 @@ struct GLWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    bool ignoresEvents = false;  // the events the demo never answers are dropped while it is open
 };
 
 bool initialize() {
@@ -59,7 +60,26 @@ bool desktopSize(int& width, int& height) {
     return true;
 }
 
+bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current) {
+    return current.width == requestedWidth && current.height == requestedHeight && current.bytesPerPixel == 4;
+}
+
 namespace {
+
+// Events the demo window never answers. SDL queues every pointer motion on
+// its own, so with one event taken per frame they would pile up before a key.
+constexpr Uint32 kIgnoredEvents[] = {
+    SDL_MOUSEMOTION,     SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,  SDL_MOUSEWHEEL,     SDL_KEYUP,
+    SDL_TEXTINPUT,       SDL_TEXTEDITING,     SDL_KEYMAPCHANGED,  SDL_FINGERDOWN,     SDL_FINGERUP,
+    SDL_FINGERMOTION,    SDL_MULTIGESTURE,    SDL_DOLLARGESTURE,  SDL_JOYAXISMOTION,  SDL_JOYBALLMOTION,
+    SDL_JOYHATMOTION,    SDL_JOYBUTTONDOWN,   SDL_JOYBUTTONUP,    SDL_CONTROLLERAXISMOTION,
+    SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CLIPBOARDUPDATE, SDL_DROPFILE, SDL_DROPTEXT,
+    SDL_DROPBEGIN,       SDL_DROPCOMPLETE,
+};
+
+void setIgnoredEvents(bool ignore) {
+    for (Uint32 type : kIgnoredEvents) SDL_EventState(type, ignore ? SDL_IGNORE : SDL_ENABLE);
+}
 
 void requestContextAttributes(bool debugContext) {
     SDL_GL_ResetAttributes();
@@ -150,8 +170,24 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     }
 
     if (!settings.hidden) {
+        setIgnoredEvents(true);
+        result->ignoresEvents = true;
         SDL_ShowWindow(result->window);
         SDL_RaiseWindow(result->window);
+    }
+    if (settings.fullscreen && !settings.hidden) {
+        // The mode switch happens on showing, and SDL goes on whatever the
+        // driver answered: look at the mode the display is in now.
+        SDL_DisplayMode current{};
+        const int display = SDL_GetWindowDisplayIndex(result->window);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &current) == 0;
+        const DisplayMode now{current.w, current.h, static_cast<int>(SDL_BYTESPERPIXEL(current.format))};
+        if (!known || !fullscreenModeTaken(settings.width, settings.height, now)) {
+            std::fprintf(stderr, "kalmerion: the display refused the %d x %d mode (it is at %d x %d)\n",
+                         settings.width, settings.height, now.width, now.height);
+            closeGLWindow(result);
+            return nullptr;
+        }
     }
     // A refused swap interval is not an error: frames are then paced by the
     // driver's default.
@@ -167,6 +203,7 @@ void closeGLWindow(GLWindow* window) {
     }
     // Destroying a fullscreen window restores the desktop's display mode.
     if (window->window != nullptr) SDL_DestroyWindow(window->window);
+    if (window->ignoresEvents) setIgnoredEvents(false);
     SDL_ShowCursor(SDL_ENABLE);
     delete window;
 }
@@ -188,8 +225,12 @@ WindowEvent takeEvent() {
         case SDL_QUIT: return WindowEvent::quitRequest;
         case SDL_WINDOWEVENT:
             return event.window.event == SDL_WINDOWEVENT_CLOSE ? WindowEvent::quitRequest : WindowEvent::other;
-        case SDL_KEYDOWN:
-            return event.key.keysym.sym == SDLK_ESCAPE ? WindowEvent::quitRequest : WindowEvent::other;
+        case SDL_KEYDOWN: {
+            // Escape, or the Escape character typed as Ctrl+[.
+            const SDL_Keysym& key = event.key.keysym;
+            const bool escapeCharacter = key.sym == SDLK_LEFTBRACKET && (key.mod & KMOD_CTRL) != 0;
+            return key.sym == SDLK_ESCAPE || escapeCharacter ? WindowEvent::quitRequest : WindowEvent::other;
+        }
         default: return WindowEvent::other;
     }
 }

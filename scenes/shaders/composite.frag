@@ -45,7 +45,9 @@ float flicker(float a, float b, float threshold)
 // sideways, vertical jumps, grain and moving dark bands.
 vec3 distortedLayer(vec2 uv)
 {
-    float band = 1.0 / (1.0 + 40.0 * pow(uv.y - mod(time / 4.0, 1.0), 2.0));
+    // Squared by multiplication: pow() of a negative base is undefined.
+    float bandOffset = uv.y - mod(time / 4.0, 1.0);
+    float band = 1.0 / (1.0 + 40.0 * bandOffset * bandOffset);
     vec2 q;
     q.x = uv.x + sin(20.0 * uv.y + time) / 50.0 * flicker(4.0, 4.0, 0.3) * (1.0 + cos(80.0 * time)) * band;
     float jump = 0.05 * flicker(2.0, 3.0, 0.9) *
@@ -99,15 +101,19 @@ void main()
     vec3 flare = vec3(0.0);
     for (int k = 0; k < 5; k++) {
         vec2 b = fract(g + ghostStep * float(k));
-        float weight = pow(1.0 - length(0.5 - b) / halfDiagonal, 16.0);
+        float weight = pow(max(0.0, 1.0 - length(0.5 - b) / halfDiagonal), 16.0);
         flare += texture(SunTexture, b).rgb * vec3(0.2, 0.1, 0.7);
         flare += texture(BloomTexture1, b).rgb * weight * 0.3;
     }
     flare *= palette(length(0.5 - g) / halfDiagonal);
 
-    // Halo.
-    float haloWeight = pow(1.0 - length(0.5 - fract(g + normalize(ghostStep) * 0.6)) / halfDiagonal, 2.0);
-    vec2 haloOffset = normalize(ghostStep / vec2(1.0, aspect)) * 0.6;
+    // Halo. The exact centre (both sizes odd) has no direction of its own:
+    // it takes a fixed one rather than normalising a zero vector.
+    vec2 haloDirection = dot(ghostStep, ghostStep) > 0.0 ? normalize(ghostStep) : vec2(1.0, 0.0);
+    vec2 aspectStep = ghostStep / vec2(1.0, aspect);
+    vec2 haloAspectDirection = dot(aspectStep, aspectStep) > 0.0 ? normalize(aspectStep) : vec2(1.0, 0.0);
+    float haloWeight = pow(max(0.0, 1.0 - length(0.5 - fract(g + haloDirection * 0.6)) / halfDiagonal), 2.0);
+    vec2 haloOffset = haloAspectDirection * 0.6;
     flare += chromaticSample(SunTexture, 1.0 - e, haloOffset) * haloWeight;
     vec3 bloomHalo = chromaticSample(BloomTexture1, 1.0 - e, haloOffset) * haloWeight * 0.02;
 
@@ -120,7 +126,9 @@ void main()
 
     vec3 layer = distort > 0.0 ? distortedLayer(uv) : texture(PostTexture, uv).rgb;
 
-    s *= pow(occlusion(uv), 2.5);
+    // The occlusion image may dip a little below zero where every tap
+    // occludes; pow() of a negative base is undefined.
+    s *= pow(max(occlusion(uv), 0.0), 2.5);
 
     vec3 bloom = (texture(BloomTexture1, uv).rgb + texture(BloomTexture2, uv).rgb) * vec3(0.6, 0.5, 0.8);
     vec3 coarseBloom = texture(BloomTexture3, uv).rgb;

@@ -196,6 +196,59 @@ TEST_F(ShellEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
     EXPECT_EQ(demo.waitForExit(10.0), 1);
 }
 
+TEST_F(ShellEndToEnd, EscapeEndsTheRunAtOnceAfterABurstOfPointerMotion) {
+    // Each queued event would take a frame of its own (a software renderer
+    // draws a few frames a second here): a backlog of 600 pointer moves
+    // would hold Escape back for minutes. Nothing the demo ignores may be
+    // queued, so the key comes within a few frames.
+    for (const char* key : {"Escape", "ctrl+bracketleft"}) {
+        SCOPED_TRACE(key);
+        startDemo(true);
+        pressKey(dialog, "Return");
+        const TopWindow g = waitForDemoWindow(15.0);
+        ASSERT_NE(g.id, 0u) << demo.standardError();
+        // Running: the title clock has taken over.
+        int ticks = -1;
+        for (int i = 0; i < 300 && ticks < 0; ++i, sleepSeconds(0.1)) ticks = titleClockTicks(findWindow(g.id).name);
+        ASSERT_GE(ticks, 0);
+
+        std::string moves = "xdotool";
+        for (int i = 0; i < 600; ++i) {
+            moves += " mousemove --window " + std::to_string(g.id) + " " + std::to_string(100 + (i * 37) % 1000) +
+                     " " + std::to_string(100 + (i * 53) % 500);
+        }
+        runCommand(moves + " 2>/dev/null");
+        pressKey(g.id, key);
+        EXPECT_EQ(demo.waitForExit(15.0), 0) << "no exit within 15 s of " << key << "; stderr: " << demo.standardError();
+    }
+}
+
+TEST_F(ShellEndToEnd, TheDialogWorksFromTheKeyboard) {
+    // Down reaches the size list, Down again chooses the screen's own size
+    // (the test server's only one), Tab moves on to Fullscreen, Space ticks
+    // it, Enter starts. Unchosen, the size would stay 1280 x 720, which this
+    // display refuses in fullscreen.
+    startDemo(true);
+    pressKey(dialog, "Down Down Tab space Return");
+    const TopWindow g = waitForDemoWindow(15.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError();
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, rootWidth);
+    EXPECT_EQ(g.height, rootHeight);
+    sleepSeconds(1.0);
+    EXPECT_EQ(findWindow(g.id).name, "KALMERION") << "no title clock: the run is fullscreen";
+    pressKey(g.id, "Escape");
+    EXPECT_EQ(demo.waitForExit(60.0), 0) << demo.standardError();
+
+    // From V-Sync, Tab, Tab reaches Exit; Enter there presses Exit, not the
+    // default Start.
+    startDemo(true);
+    pressKey(dialog, "Tab Tab Return");
+    EXPECT_EQ(demo.waitForExit(10.0), 0);
+    EXPECT_EQ(waitForDemoWindow(0.5).id, 0u) << "Enter on the focused Exit leaves";
+}
+
 TEST_F(ShellEndToEnd, TheMusicPlaysFromItsStartAndStopsOnEscape) {
     // SDL's disk driver writes what would be played to a file.
     environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + makeWorkDir("") + "/played.raw"};
