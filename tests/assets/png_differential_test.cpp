@@ -131,12 +131,10 @@ Bytes paletteImage(uint8_t bitDepth, uint8_t lastIndex) {
     p.height = 1;
     p.bitDepth = bitDepth;
     p.colourType = 3;
-    Bytes scanline = {0};
-    if (bitDepth == 8) {
-        scanline.insert(scanline.end(), {0, 1, 0, lastIndex});
-    } else {  // 2 bits: four indices in one byte, the first in the high bits
-        scanline.push_back(static_cast<uint8_t>((0u << 6) | (1u << 4) | (0u << 2) | lastIndex));
-    }
+    // Filter byte 0, then the indices 0, 1, 0, lastIndex; at 2 bits all four
+    // share one byte, the first in the high bits.
+    const Bytes scanline = bitDepth == 8 ? Bytes{0, 0, 1, 0, lastIndex}
+                                         : Bytes{0, static_cast<uint8_t>((1u << 4) | lastIndex)};
     return p.chunk("PLTE", {255, 0, 0, 0, 0, 255}).imageData(scanline).end().bytes();
 }
 

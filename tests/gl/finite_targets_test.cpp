@@ -60,9 +60,8 @@ TEST_F(FiniteTargets, NoNaNOrInfinityInAnyTargetAtOddAndUsualSizes) {
             {"bloomBlur3", t.bloomBlur3},   {"bloom3", t.bloom3},
         };
         for (float moment : moments) {
-            // A frame just before, so that the feedback of the last frame
-            // is part of what is checked.
-            demo.frame(moment - 0.05f);
+            // Frames in playing order: the feedback of the last one (the
+            // fringe image, the trails) is part of what is checked.
             demo.frame(moment);
             for (const Texture& texture : textures) {
                 const long pixel = firstNonFinite(texture.texture);
