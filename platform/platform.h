@@ -86,10 +86,11 @@ enum class WindowEvent {
 };
 
 // Takes at most one event from the queue, without waiting. While a visible
-// window is open, only what the demo answers is queued at all (window events,
-// key presses, quit): pointer motion, buttons, the wheel, key releases and
-// text input are dropped by the window system layer, so that no backlog of
-// them can delay Escape when one event is taken per frame.
+// window is open, only what the demo answers is queued at all (key presses,
+// the window's close, quit): pointer motion, buttons, the wheel, key
+// releases, text input and the other window events are dropped as they
+// arrive, so that no backlog of them can delay Escape when one event is
+// taken per frame.
 WindowEvent takeEvent();
 
 }  // namespace platform

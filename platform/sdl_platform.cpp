@@ -13,7 +13,7 @@ struct GLWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
-    bool ignoresEvents = false;  // the events the demo never answers are dropped while it is open
+    bool filtersEvents = false;  // the events the demo never answers are dropped while it is open
 };
 
 bool initialize() {
@@ -66,19 +66,26 @@ bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayM
 
 namespace {
 
-// Events the demo window never answers. SDL queues every pointer motion on
-// its own, so with one event taken per frame they would pile up before a key.
-constexpr Uint32 kIgnoredEvents[] = {
-    SDL_MOUSEMOTION,     SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,  SDL_MOUSEWHEEL,     SDL_KEYUP,
-    SDL_TEXTINPUT,       SDL_TEXTEDITING,     SDL_KEYMAPCHANGED,  SDL_FINGERDOWN,     SDL_FINGERUP,
-    SDL_FINGERMOTION,    SDL_MULTIGESTURE,    SDL_DOLLARGESTURE,  SDL_JOYAXISMOTION,  SDL_JOYBALLMOTION,
-    SDL_JOYHATMOTION,    SDL_JOYBUTTONDOWN,   SDL_JOYBUTTONUP,    SDL_CONTROLLERAXISMOTION,
-    SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CLIPBOARDUPDATE, SDL_DROPFILE, SDL_DROPTEXT,
-    SDL_DROPBEGIN,       SDL_DROPCOMPLETE,
-};
+// While the demo window is open, only what it answers enters the queue: a
+// quit request, a key press, the window's close. SDL queues every pointer
+// motion (and window, focus and text event) on its own, so with one event
+// taken per frame anything else would pile up ahead of Escape.
+int keepAnsweredEvents(void* /*unused*/, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN: return 1;
+        case SDL_WINDOWEVENT: return event->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+        default: return 0;
+    }
+}
 
-void setIgnoredEvents(bool ignore) {
-    for (Uint32 type : kIgnoredEvents) SDL_EventState(type, ignore ? SDL_IGNORE : SDL_ENABLE);
+void keepOnlyAnsweredEvents(bool on) {
+    if (on) {
+        SDL_SetEventFilter(keepAnsweredEvents, nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    } else {
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
 }
 
 void requestContextAttributes(bool debugContext) {
@@ -170,8 +177,8 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     }
 
     if (!settings.hidden) {
-        setIgnoredEvents(true);
-        result->ignoresEvents = true;
+        keepOnlyAnsweredEvents(true);
+        result->filtersEvents = true;
         SDL_ShowWindow(result->window);
         SDL_RaiseWindow(result->window);
     }
@@ -203,7 +210,7 @@ void closeGLWindow(GLWindow* window) {
     }
     // Destroying a fullscreen window restores the desktop's display mode.
     if (window->window != nullptr) SDL_DestroyWindow(window->window);
-    if (window->ignoresEvents) setIgnoredEvents(false);
+    if (window->filtersEvents) keepOnlyAnsweredEvents(false);
     SDL_ShowCursor(SDL_ENABLE);
     delete window;
 }

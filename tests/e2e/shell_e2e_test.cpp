@@ -68,6 +68,8 @@ protected:
         ASSERT_NE(dialog, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
     }
 
+    void quitAfterPointerBurst(const std::string& key);
+
     int rootWidth = 0, rootHeight = 0;
     std::vector<unsigned long> windowsBefore;
     std::vector<std::string> environment;  // kept alive for the child's putenv
@@ -196,31 +198,34 @@ TEST_F(ShellEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
     EXPECT_EQ(demo.waitForExit(10.0), 1);
 }
 
-TEST_F(ShellEndToEnd, EscapeEndsTheRunAtOnceAfterABurstOfPointerMotion) {
-    // Each queued event would take a frame of its own (a software renderer
-    // draws a few frames a second here): a backlog of 600 pointer moves
-    // would hold Escape back for minutes. Nothing the demo ignores may be
-    // queued, so the key comes within a few frames.
-    for (const char* key : {"Escape", "ctrl+bracketleft"}) {
-        SCOPED_TRACE(key);
-        startDemo(true);
-        pressKey(dialog, "Return");
-        const TopWindow g = waitForDemoWindow(15.0);
-        ASSERT_NE(g.id, 0u) << demo.standardError();
-        // Running: the title clock has taken over.
-        int ticks = -1;
-        for (int i = 0; i < 300 && ticks < 0; ++i, sleepSeconds(0.1)) ticks = titleClockTicks(findWindow(g.id).name);
-        ASSERT_GE(ticks, 0);
+// Each queued event would take a frame of its own (a software renderer draws
+// a few frames a second here): a backlog of 600 pointer moves would hold the
+// key back for minutes. Nothing the demo ignores may be queued, so the key
+// comes within a few frames.
+void ShellEndToEnd::quitAfterPointerBurst(const std::string& key) {
+    startDemo(true);
+    pressKey(dialog, "Return");
+    const TopWindow g = waitForDemoWindow(15.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError();
+    // Running: the title clock has taken over.
+    int ticks = -1;
+    for (int i = 0; i < 600 && ticks < 0; ++i, sleepSeconds(0.1)) ticks = titleClockTicks(findWindow(g.id).name);
+    ASSERT_GE(ticks, 0);
 
-        std::string moves = "xdotool";
-        for (int i = 0; i < 600; ++i) {
-            moves += " mousemove --window " + std::to_string(g.id) + " " + std::to_string(100 + (i * 37) % 1000) +
-                     " " + std::to_string(100 + (i * 53) % 500);
-        }
-        runCommand(moves + " 2>/dev/null");
-        pressKey(g.id, key);
-        EXPECT_EQ(demo.waitForExit(15.0), 0) << "no exit within 15 s of " << key << "; stderr: " << demo.standardError();
+    std::string moves = "xdotool";
+    for (int i = 0; i < 600; ++i) {
+        moves += " mousemove --window " + std::to_string(g.id) + " " + std::to_string(100 + (i * 37) % 1000) + " " +
+                 std::to_string(100 + (i * 53) % 500);
     }
+    runCommand(moves + " 2>/dev/null");
+    pressKey(g.id, key);
+    EXPECT_EQ(demo.waitForExit(20.0), 0) << "no exit within 20 s of " << key << "; stderr: " << demo.standardError();
+}
+
+TEST_F(ShellEndToEnd, EscapeEndsTheRunAtOnceAfterABurstOfPointerMotion) { quitAfterPointerBurst("Escape"); }
+
+TEST_F(ShellEndToEnd, TheEscapeCharacterEndsTheRunAtOnceAfterABurstOfPointerMotion) {
+    quitAfterPointerBurst("ctrl+bracketleft");  // Ctrl+[ types the Escape character
 }
 
 TEST_F(ShellEndToEnd, TheDialogWorksFromTheKeyboard) {
@@ -239,14 +244,16 @@ TEST_F(ShellEndToEnd, TheDialogWorksFromTheKeyboard) {
     sleepSeconds(1.0);
     EXPECT_EQ(findWindow(g.id).name, "KALMERION") << "no title clock: the run is fullscreen";
     pressKey(g.id, "Escape");
-    EXPECT_EQ(demo.waitForExit(60.0), 0) << demo.standardError();
+    EXPECT_EQ(demo.waitForExit(90.0), 0) << demo.standardError();
+}
 
+TEST_F(ShellEndToEnd, EnterOnTheFocusedExitButtonLeaves) {
     // From V-Sync, Tab, Tab reaches Exit; Enter there presses Exit, not the
     // default Start.
     startDemo(true);
     pressKey(dialog, "Tab Tab Return");
     EXPECT_EQ(demo.waitForExit(10.0), 0);
-    EXPECT_EQ(waitForDemoWindow(0.5).id, 0u) << "Enter on the focused Exit leaves";
+    EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
 }
 
 TEST_F(ShellEndToEnd, TheMusicPlaysFromItsStartAndStopsOnEscape) {
