@@ -28,7 +28,7 @@ void main()
     r.radius = length(centred);
     // normalize(0) is undefined; the centre reads the centre whatever its
     // direction, so any defined one will do.
-    r.direction = r.radius > 0.0 ? centred / r.radius : vec2(0.0);
+    r.direction = r.radius > 0.0 ? normalize(centred) : vec2(0.0);
 
     vec3 colour = vec3(0.0);
     colour.r += radialSample(r, -3.0).r;

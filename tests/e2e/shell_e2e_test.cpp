@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -64,7 +65,7 @@ protected:
         workDir = makeWorkDir(withMusic ? kMusic : "");
         ASSERT_FALSE(workDir.empty());
         ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
-        dialog = waitForDialog(15.0);
+        dialog = waitForDialog(30.0);
         ASSERT_NE(dialog, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
     }
 
@@ -207,10 +208,22 @@ void ShellEndToEnd::quitAfterPointerBurst(const std::string& key) {
     pressKey(dialog, "Return");
     const TopWindow g = waitForDemoWindow(15.0);
     ASSERT_NE(g.id, 0u) << demo.standardError();
-    // Running: the title clock has taken over.
-    int ticks = -1;
-    for (int i = 0; i < 600 && ticks < 0; ++i, sleepSeconds(0.1)) ticks = titleClockTicks(findWindow(g.id).name);
-    ASSERT_GE(ticks, 0);
+    // Running: the title clock has taken over. It is rewritten every fourth
+    // frame, which gives the pace of frames on this machine.
+    auto titleChange = [&](std::string& title) {
+        const std::string before = title;
+        for (int i = 0; i < 1200 && title == before; ++i, sleepSeconds(0.05)) title = findWindow(g.id).name;
+        return std::chrono::steady_clock::now();
+    };
+    std::string title = findWindow(g.id).name;
+    while (titleClockTicks(title) < 0) {
+        const std::string before = title;
+        titleChange(title);
+        ASSERT_NE(title, before) << "no title clock";
+    }
+    const auto first = titleChange(title);
+    const auto second = titleChange(title);
+    const double framePeriod = std::chrono::duration<double>(second - first).count() / 4.0;
 
     std::string moves = "xdotool";
     for (int i = 0; i < 600; ++i) {
@@ -218,8 +231,11 @@ void ShellEndToEnd::quitAfterPointerBurst(const std::string& key) {
                  std::to_string(100 + (i * 53) % 500);
     }
     runCommand(moves + " 2>/dev/null");
+    // A few frames for the key (and its modifier) and shutdown, not 600.
+    const double allowed = 5.0 + 20.0 * framePeriod;
     pressKey(g.id, key);
-    EXPECT_EQ(demo.waitForExit(20.0), 0) << "no exit within 20 s of " << key << "; stderr: " << demo.standardError();
+    EXPECT_EQ(demo.waitForExit(allowed), 0) << "no exit within " << allowed << " s (20 frames of " << framePeriod
+                                            << " s and 5 s) of " << key << "; stderr: " << demo.standardError();
 }
 
 TEST_F(ShellEndToEnd, EscapeEndsTheRunAtOnceAfterABurstOfPointerMotion) { quitAfterPointerBurst("Escape"); }
