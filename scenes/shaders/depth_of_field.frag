@@ -38,22 +38,28 @@ void main()
     float stepX = texel.x * blur * maximumBlur + noise.x;
     float stepY = texel.y * blur * maximumBlur + noise.y;
 
+    // Where the blur exceeds 0.1, three rings of 3, 6 and 9 taps, walked as
+    // one loop whose tap count (18 or 0) bounds it, so that a group of pixels
+    // that are all in focus skips the rings as a whole.
     vec3 colour = texture(fboTexture, uv).rgb;
-    if (blur > 0.1) {
-        float weightSum = 1.0;
-        for (int ring = 1; ring <= 3; ring++) {
-            int samples = 3 * ring;
-            for (int j = 0; j < samples; j++) {
-                float angle = float(j) * 6.28319 / float(samples);
-                vec2 offset = vec2(cos(angle) * float(ring) * stepX, sin(angle) * float(ring) * stepY);
-                vec3 x = texture(fboTexture, uv + offset).rgb;
-                float boost = max((dot(x, lumaWeights) - highlightThreshold) * highlightGain, 0.0);
-                x += x * boost * blur;
-                colour += x;
-                weightSum += 1.0;
-            }
+    float weightSum = 1.0;
+    int taps = blur > 0.1 ? 18 : 0;
+    int ring = 1;
+    int j = 0;
+    for (int n = 0; n < taps; n++) {
+        int samples = 3 * ring;
+        float angle = float(j) * 6.28319 / float(samples);
+        vec2 offset = vec2(cos(angle) * float(ring) * stepX, sin(angle) * float(ring) * stepY);
+        vec3 x = texture(fboTexture, uv + offset).rgb;
+        float boost = max((dot(x, lumaWeights) - highlightThreshold) * highlightGain, 0.0);
+        x += x * boost * blur;
+        colour += x;
+        weightSum += 1.0;
+        j++;
+        if (j == samples) {
+            j = 0;
+            ring++;
         }
-        colour /= weightSum;
     }
-    colourOut = vec4(colour, blur);
+    colourOut = vec4(colour / weightSum, blur);
 }
