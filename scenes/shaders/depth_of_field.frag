@@ -19,10 +19,12 @@ const float highlightThreshold = 0.8;
 const float highlightGain = 3.0;
 const float noiseAmount = 0.0001;
 
+// Every read names level 0: neither input has mipmaps, so this is what an
+// implicit level gives too, without deriving one per read.
 void main()
 {
     vec2 uv = gl_FragCoord.xy / resolution;
-    float depth = texture(depthBuffer, uv).r;
+    float depth = textureLod(depthBuffer, uv, 0.0).r;
     float dist = -far * near / (depth * (far - near) - far);
 
     float f = focalLength;
@@ -38,28 +40,22 @@ void main()
     float stepX = texel.x * blur * maximumBlur + noise.x;
     float stepY = texel.y * blur * maximumBlur + noise.y;
 
-    // Where the blur exceeds 0.1, three rings of 3, 6 and 9 taps, walked as
-    // one loop whose tap count (18 or 0) bounds it, so that a group of pixels
-    // that are all in focus skips the rings as a whole.
-    vec3 colour = texture(fboTexture, uv).rgb;
-    float weightSum = 1.0;
-    int taps = blur > 0.1 ? 18 : 0;
-    int ring = 1;
-    int j = 0;
-    for (int n = 0; n < taps; n++) {
-        int samples = 3 * ring;
-        float angle = float(j) * 6.28319 / float(samples);
-        vec2 offset = vec2(cos(angle) * float(ring) * stepX, sin(angle) * float(ring) * stepY);
-        vec3 x = texture(fboTexture, uv + offset).rgb;
-        float boost = max((dot(x, lumaWeights) - highlightThreshold) * highlightGain, 0.0);
-        x += x * boost * blur;
-        colour += x;
-        weightSum += 1.0;
-        j++;
-        if (j == samples) {
-            j = 0;
-            ring++;
+    vec3 colour = textureLod(fboTexture, uv, 0.0).rgb;
+    if (blur > 0.1) {
+        float weightSum = 1.0;
+        for (int ring = 1; ring <= 3; ring++) {
+            int samples = 3 * ring;
+            for (int j = 0; j < samples; j++) {
+                float angle = float(j) * 6.28319 / float(samples);
+                vec2 offset = vec2(cos(angle) * float(ring) * stepX, sin(angle) * float(ring) * stepY);
+                vec3 x = textureLod(fboTexture, uv + offset, 0.0).rgb;
+                float boost = max((dot(x, lumaWeights) - highlightThreshold) * highlightGain, 0.0);
+                x += x * boost * blur;
+                colour += x;
+                weightSum += 1.0;
+            }
         }
+        colour /= weightSum;
     }
-    colourOut = vec4(colour / weightSum, blur);
+    colourOut = vec4(colour, blur);
 }

@@ -54,19 +54,17 @@ void main()
     float sx = 1.0 / resolution.x / clamped + jitter.x * (1.0 - jitter.x);
     float sy = 1.0 / resolution.y / clamped + jitter.y * (1.0 - jitter.y);
 
-    // Pixels at 0.9 of the depth range or beyond take no taps. The tap count
-    // bounds the loop (rather than an if around it) so that a group of
-    // pixels that are all far away skips the spiral as a whole.
     float ao = 0.0;
-    int taps = depth < 0.9 ? 17 : 0;
-    float angleStep = pi * (3.0 - sqrt(5.0));
-    float angle = 0.0;
-    float height = 1.0 - 1.0 / 32.0;
-    for (int i = 0; i < taps; i++) {
-        float l = sqrt(1.0 - height);
-        ao += tap(uv, cos(angle) * l * sx, sin(angle) * l * sy, depth);
-        angle += angleStep;
-        height -= 1.0 / 16.0;
+    if (depth < 0.9) {
+        float angleStep = pi * (3.0 - sqrt(5.0));
+        float angle = 0.0;
+        float height = 1.0 - 1.0 / 32.0;
+        for (int i = 0; i <= 16; i++) {
+            float l = sqrt(1.0 - height);
+            ao += tap(uv, cos(angle) * l * sx, sin(angle) * l * sy, depth);
+            angle += angleStep;
+            height -= 1.0 / 16.0;
+        }
     }
     ao /= 16.0;
     float grey = 1.0 - ao;
