@@ -19,12 +19,10 @@ const float highlightThreshold = 0.8;
 const float highlightGain = 3.0;
 const float noiseAmount = 0.0001;
 
-// Every read names level 0: neither input has mipmaps, so this is what an
-// implicit level gives too, without deriving one per read.
 void main()
 {
     vec2 uv = gl_FragCoord.xy / resolution;
-    float depth = textureLod(depthBuffer, uv, 0.0).r;
+    float depth = texture(depthBuffer, uv).r;
     float dist = -far * near / (depth * (far - near) - far);
 
     float f = focalLength;
@@ -40,7 +38,7 @@ void main()
     float stepX = texel.x * blur * maximumBlur + noise.x;
     float stepY = texel.y * blur * maximumBlur + noise.y;
 
-    vec3 colour = textureLod(fboTexture, uv, 0.0).rgb;
+    vec3 colour = texture(fboTexture, uv).rgb;
     if (blur > 0.1) {
         float weightSum = 1.0;
         for (int ring = 1; ring <= 3; ring++) {
@@ -48,7 +46,7 @@ void main()
             for (int j = 0; j < samples; j++) {
                 float angle = float(j) * 6.28319 / float(samples);
                 vec2 offset = vec2(cos(angle) * float(ring) * stepX, sin(angle) * float(ring) * stepY);
-                vec3 x = textureLod(fboTexture, uv + offset, 0.0).rgb;
+                vec3 x = texture(fboTexture, uv + offset).rgb;
                 float boost = max((dot(x, lumaWeights) - highlightThreshold) * highlightGain, 0.0);
                 x += x * boost * blur;
                 colour += x;
