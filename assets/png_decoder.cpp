@@ -323,85 +323,127 @@ inline Error codeError(uint32_t entry, unsigned available) {
 }
 
 // ---------------------------------------------------------------------------
-// Inflating a zlib stream into a growable byte buffer.
+// Inflating a zlib stream, a piece at a time, into a window buffer.
 
 // Room kept free behind the output while decoding a Huffman block: the
 // longest match plus what the 16-byte match copies may write past its end.
 constexpr size_t kOutputSlack = 258 + 16;
+// How far back a match may reach.
+constexpr size_t kHistoryBytes = 32768;
+// Output inflated between two moves of the window, besides the history.
+constexpr size_t kStreamChunkBytes = 128 * 1024;
 
 class Inflater {
 public:
-    // `out` must hold at least kOutputSlack bytes; it grows when the data
-    // inflates to more.
-    explicit Inflater(std::vector<uint8_t>& out) : out_(out) {}
+    Inflater(const uint8_t* data, size_t size)
+        : data_(data), size_(size), in_(data + std::min<size_t>(size, 2), size - std::min<size_t>(size, 2)) {}
 
-    Error inflate(const uint8_t* data, size_t size);
-    size_t produced() const { return produced_; }
+    // Checks the zlib header.
+    Error start() const;
+    // Inflates into window[position...] until the last block is done or no
+    // more than kOutputSlack bytes of room are left; `position` moves on.
+    // The window must hold the last kHistoryBytes bytes produced (or all of
+    // them, if fewer) in front of `position`.
+    Error run(uint8_t* window, size_t& position, size_t capacity);
+    bool finished() const { return state_ == State::done; }
 
 private:
-    Error storedBlock(BitReader& in);
-    Error readDynamicCodes(BitReader& in);
-    Error huffmanBlock(BitReader& in, const uint32_t* literals, const uint32_t* distances);
-    void makeRoom(size_t bytes) {
-        if (out_.size() - produced_ < bytes) out_.resize(std::max(out_.size() * 2, produced_ + bytes));
-    }
+    enum class State { blockHeader, stored, huffman, done };
 
-    std::vector<uint8_t>& out_;
-    size_t produced_ = 0;
-    std::vector<uint32_t> literals_, distances_;            // of the current dynamic block
+    Error readBlockHeader();
+    Error readDynamicCodes(BitReader& in);
+    Error huffmanBlock(uint8_t* window, size_t& position, size_t capacity, bool& ended);
+
+    const uint8_t* data_;
+    size_t size_;
+    BitReader in_;
+    State state_ = State::blockHeader;
+    bool finalBlock_ = false;
+    size_t storedLeft_ = 0;
+    const uint32_t* literals_ = nullptr;
+    const uint32_t* distances_ = nullptr;
+    std::vector<uint32_t> dynamicLiterals_, dynamicDistances_;
     std::vector<uint32_t> fixedLiterals_, fixedDistances_;  // built when first needed
 };
 
-Error Inflater::inflate(const uint8_t* data, size_t size) {
-    if (size < 2) return Error::ZlibDataTooShort;
-    if ((data[0] * 256u + data[1]) % 31 != 0) return Error::ZlibCheckValue;
-    if ((data[0] & 15) != 8 || (data[0] >> 4) > 7) return Error::ZlibMethodOrWindow;
-    if ((data[1] >> 5) & 1) return Error::ZlibPresetDictionary;
-
-    BitReader in(data + 2, size - 2);
-    bool final = false;
-    while (!final) {
-        if (!in.has(3)) return Error::BlockHeaderPastData;
-        final = in.bits(1) != 0;
-        const unsigned type = in.bits(2);
-        Error error = Error::None;
-        if (type == 3) return Error::BlockTypeReserved;
-        if (type == 0) {
-            error = storedBlock(in);
-        } else if (type == 1) {
-            if (fixedLiterals_.empty()) {
-                uint8_t lengths[288];
-                for (unsigned s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-                uint8_t distanceLengths[32];
-                std::fill(distanceLengths, distanceLengths + 32, uint8_t(5));
-                fixedLiterals_.resize(kLiteralTableSize);
-                fixedDistances_.resize(kDistanceTableSize);
-                buildTable(lengths, 288, kMeanings.literals, kPrimaryBits, fixedLiterals_.data());
-                buildTable(distanceLengths, 32, kMeanings.distances, kPrimaryBits, fixedDistances_.data());
-            }
-            error = huffmanBlock(in, fixedLiterals_.data(), fixedDistances_.data());
-        } else {
-            error = readDynamicCodes(in);
-            if (error == Error::None) error = huffmanBlock(in, literals_.data(), distances_.data());
-        }
-        if (error != Error::None) return error;
-    }
+Error Inflater::start() const {
+    if (size_ < 2) return Error::ZlibDataTooShort;
+    if ((data_[0] * 256u + data_[1]) % 31 != 0) return Error::ZlibCheckValue;
+    if ((data_[0] & 15) != 8 || (data_[0] >> 4) > 7) return Error::ZlibMethodOrWindow;
+    if ((data_[1] >> 5) & 1) return Error::ZlibPresetDictionary;
     return Error::None;
 }
 
-Error Inflater::storedBlock(BitReader& in) {
-    in.alignToByte();
-    if (!in.has(32)) return Error::BlockHeaderPastData;
-    const uint8_t* header = in.bytePointer();
-    const unsigned length = header[0] | (header[1] << 8);
-    const unsigned lengthComplement = header[2] | (header[3] << 8);
-    in.skipBytes(4);
-    if (length + lengthComplement != 65535) return Error::StoredLengthMismatch;
-    if (!in.has(uint64_t(length) * 8)) return Error::StoredBlockPastData;
-    makeRoom(length + kOutputSlack);
-    std::memcpy(out_.data() + produced_, in.bytePointer(), length);
-    produced_ += length;
-    in.skipBytes(length);
+Error Inflater::run(uint8_t* window, size_t& position, size_t capacity) {
+    for (;;) {
+        switch (state_) {
+            case State::done:
+                return Error::None;
+            case State::blockHeader: {
+                const Error error = readBlockHeader();
+                if (error != Error::None) return error;
+                break;
+            }
+            case State::stored: {
+                const size_t n = std::min(storedLeft_, capacity - position);
+                std::memcpy(window + position, in_.bytePointer(), n);
+                in_.skipBytes(n);
+                position += n;
+                storedLeft_ -= n;
+                if (storedLeft_ > 0) return Error::None;
+                state_ = finalBlock_ ? State::done : State::blockHeader;
+                break;
+            }
+            case State::huffman: {
+                bool ended = false;
+                const Error error = huffmanBlock(window, position, capacity, ended);
+                if (error != Error::None) return error;
+                if (!ended) return Error::None;
+                state_ = finalBlock_ ? State::done : State::blockHeader;
+                break;
+            }
+        }
+    }
+}
+
+Error Inflater::readBlockHeader() {
+    if (!in_.has(3)) return Error::BlockHeaderPastData;
+    finalBlock_ = in_.bits(1) != 0;
+    const unsigned type = in_.bits(2);
+    if (type == 3) return Error::BlockTypeReserved;
+    if (type == 0) {
+        in_.alignToByte();
+        if (!in_.has(32)) return Error::BlockHeaderPastData;
+        const uint8_t* header = in_.bytePointer();
+        const unsigned length = header[0] | (header[1] << 8);
+        const unsigned lengthComplement = header[2] | (header[3] << 8);
+        in_.skipBytes(4);
+        if (length + lengthComplement != 65535) return Error::StoredLengthMismatch;
+        if (!in_.has(uint64_t(length) * 8)) return Error::StoredBlockPastData;
+        storedLeft_ = length;
+        state_ = State::stored;
+        return Error::None;
+    }
+    if (type == 1) {
+        if (fixedLiterals_.empty()) {
+            uint8_t lengths[288];
+            for (unsigned s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+            uint8_t distanceLengths[32];
+            std::fill(distanceLengths, distanceLengths + 32, uint8_t(5));
+            fixedLiterals_.resize(kLiteralTableSize);
+            fixedDistances_.resize(kDistanceTableSize);
+            buildTable(lengths, 288, kMeanings.literals, kPrimaryBits, fixedLiterals_.data());
+            buildTable(distanceLengths, 32, kMeanings.distances, kPrimaryBits, fixedDistances_.data());
+        }
+        literals_ = fixedLiterals_.data();
+        distances_ = fixedDistances_.data();
+    } else {
+        const Error error = readDynamicCodes(in_);
+        if (error != Error::None) return error;
+        literals_ = dynamicLiterals_.data();
+        distances_ = dynamicDistances_.data();
+    }
+    state_ = State::huffman;
     return Error::None;
 }
 
@@ -458,11 +500,12 @@ Error Inflater::readDynamicCodes(BitReader& in) {
     uint8_t distanceLengths[32] = {};
     std::memcpy(literalLengths, lengths, literalCount);
     std::memcpy(distanceLengths, lengths + literalCount, distanceCount);
-    literals_.resize(kLiteralTableSize);
-    distances_.resize(kDistanceTableSize);
-    const Error literalError = buildTable(literalLengths, 288, kMeanings.literals, kPrimaryBits, literals_.data());
+    dynamicLiterals_.resize(kLiteralTableSize);
+    dynamicDistances_.resize(kDistanceTableSize);
+    const Error literalError =
+        buildTable(literalLengths, 288, kMeanings.literals, kPrimaryBits, dynamicLiterals_.data());
     if (literalError != Error::None) return literalError;
-    return buildTable(distanceLengths, 32, kMeanings.distances, kPrimaryBits, distances_.data());
+    return buildTable(distanceLengths, 32, kMeanings.distances, kPrimaryBits, dynamicDistances_.data());
 }
 
 // Copies a match of `length` bytes from `distance` bytes back. Overlapping
@@ -491,27 +534,26 @@ inline void copyMatch(uint8_t* out, size_t distance, unsigned length) {
     }
 }
 
-// Decodes the symbols of one Huffman block. Each turn of the loop refills
-// the bit buffer once: a literal/length code, its extra bits, a distance code
-// and its extra bits take at most 15 + 5 + 15 + 13 = 48 bits, so the buffered
-// count is either enough or exactly what is left of the data.
-Error Inflater::huffmanBlock(BitReader& in, const uint32_t* literals, const uint32_t* distances) {
-    uint8_t* base = out_.data();
-    uint8_t* out = base + produced_;
-    uint8_t* limit = base + out_.size() - kOutputSlack;
+// Decodes the symbols of the current Huffman block until its end, or until
+// no more than kOutputSlack bytes of room are left (`ended` stays false).
+// Each turn of the loop refills the bit buffer once: a literal/length code,
+// its extra bits, a distance code and its extra bits take at most
+// 15 + 5 + 15 + 13 = 48 bits, so the buffered count is either enough or
+// exactly what is left of the data.
+Error Inflater::huffmanBlock(uint8_t* window, size_t& position, size_t capacity, bool& ended) {
+    BitReader in = in_;  // a local copy stays in registers
+    uint8_t* out = window + position;
+    uint8_t* const limit = window + capacity - kOutputSlack;
+    const uint32_t* const literals = literals_;
+    const uint32_t* const distances = distances_;
+    Error error = Error::None;
     for (;;) {
-        if (out > limit) {
-            produced_ = size_t(out - base);
-            makeRoom(kOutputSlack + 1);
-            base = out_.data();
-            out = base + produced_;
-            limit = base + out_.size() - kOutputSlack;
-        }
+        if (out > limit) break;
         in.refill();
         const uint32_t entry = lookUp(literals, in.peek());
         if (entryLength(entry) > in.buffered() || entryKind(entry) == kGap) {
-            produced_ = size_t(out - base);
-            return codeError(entry, in.buffered());
+            error = codeError(entry, in.buffered());
+            break;
         }
         in.consume(entryLength(entry));
         const uint32_t kind = entryKind(entry);
@@ -520,30 +562,49 @@ Error Inflater::huffmanBlock(BitReader& in, const uint32_t* literals, const uint
             continue;
         }
         if (kind != kMatch) {
-            if (kind == kEndOfBlock) break;
+            if (kind == kEndOfBlock) {
+                ended = true;
+                break;
+            }
             continue;  // symbols 286 and 287 carry nothing
         }
 
         unsigned extra = entryExtra(entry);
-        if (extra > in.buffered()) return Error::MatchExtraPastData;
+        if (extra > in.buffered()) {
+            error = Error::MatchExtraPastData;
+            break;
+        }
         const unsigned length = entryValue(entry) + unsigned(in.peek() & ((1u << extra) - 1));
         in.consume(extra);
 
         const uint32_t distanceEntry = lookUp(distances, in.peek());
-        const Error error = codeError(distanceEntry, in.buffered());
-        if (error != Error::None) return error;
+        error = codeError(distanceEntry, in.buffered());
+        if (error != Error::None) break;
         in.consume(entryLength(distanceEntry));
-        if (entryKind(distanceEntry) != kMatch) return Error::DistanceSymbolUnknown;
+        if (entryKind(distanceEntry) != kMatch) {
+            error = Error::DistanceSymbolUnknown;
+            break;
+        }
         extra = entryExtra(distanceEntry);
-        if (extra > in.buffered()) return Error::MatchExtraPastData;
+        if (extra > in.buffered()) {
+            error = Error::MatchExtraPastData;
+            break;
+        }
         const size_t distance = entryValue(distanceEntry) + size_t(in.peek() & ((1u << extra) - 1));
         in.consume(extra);
-        if (distance > size_t(out - base)) return Error::DistanceBeforeStart;
+        // The window holds all that was produced or at least the last
+        // kHistoryBytes, more than any distance: only a reference before
+        // the start of the output falls outside it.
+        if (distance > size_t(out - window)) {
+            error = Error::DistanceBeforeStart;
+            break;
+        }
         copyMatch(out, distance, length);
         out += length;
     }
-    produced_ = size_t(out - base);
-    return Error::None;
+    in_ = in;
+    position = size_t(out - window);
+    return error;
 }
 
 // ---------------------------------------------------------------------------
@@ -609,11 +670,10 @@ uint64_t announcedScanlineBytes(const ImageHeader& h) {
 }
 
 // ---------------------------------------------------------------------------
-// Scanline filters, undone in place: `line` holds the filtered bytes and
-// receives the reconstructed ones; `previous` is the reconstructed line
-// above, or null for the first line of an image or pass (a line of zeros).
-// One instance per pixel size lets the compiler keep the pixel's bytes in
-// registers.
+// Scanline filters, undone from the filtered bytes `in` into `out`;
+// `previous` is the reconstructed line above, or null for the first line of
+// an image or pass (a line of zeros). One instance per pixel size lets the
+// compiler keep a pixel's bytes in registers.
 
 inline uint8_t paethPredictor(int a, int b, int c) {
     // p = a + b - c; |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
@@ -622,34 +682,41 @@ inline uint8_t paethPredictor(int a, int b, int c) {
 }
 
 template <size_t Bpp>
-void unfilterLine(uint8_t* line, const uint8_t* previous, size_t length, unsigned type) {
+void unfilterLine(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length, unsigned type) {
+    if (length == 0) return;
+    if (type == 0 || (type == 2 && previous == nullptr)) {
+        std::memcpy(out, in, length);
+        return;
+    }
     switch (type) {
         case 1:
-            for (size_t i = Bpp; i < length; ++i) line[i] = static_cast<uint8_t>(line[i] + line[i - Bpp]);
+            std::memcpy(out, in, Bpp);
+            for (size_t i = Bpp; i < length; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - Bpp]);
             break;
         case 2:
-            if (previous == nullptr) break;
-            for (size_t i = 0; i < length; ++i) line[i] = static_cast<uint8_t>(line[i] + previous[i]);
+            for (size_t i = 0; i < length; ++i) out[i] = static_cast<uint8_t>(in[i] + previous[i]);
             break;
         case 3:
             if (previous == nullptr) {
-                for (size_t i = Bpp; i < length; ++i) line[i] = static_cast<uint8_t>(line[i] + (line[i - Bpp] >> 1));
+                std::memcpy(out, in, Bpp);
+                for (size_t i = Bpp; i < length; ++i) out[i] = static_cast<uint8_t>(in[i] + (out[i - Bpp] >> 1));
                 break;
             }
-            for (size_t i = 0; i < Bpp && i < length; ++i) line[i] = static_cast<uint8_t>(line[i] + (previous[i] >> 1));
+            for (size_t i = 0; i < Bpp; ++i) out[i] = static_cast<uint8_t>(in[i] + (previous[i] >> 1));
             for (size_t i = Bpp; i < length; ++i) {
-                line[i] = static_cast<uint8_t>(line[i] + ((line[i - Bpp] + previous[i]) >> 1));
+                out[i] = static_cast<uint8_t>(in[i] + ((out[i - Bpp] + previous[i]) >> 1));
             }
             break;
         case 4:
             if (previous == nullptr) {  // the predictor of (left, 0, 0) is left
-                for (size_t i = Bpp; i < length; ++i) line[i] = static_cast<uint8_t>(line[i] + line[i - Bpp]);
+                std::memcpy(out, in, Bpp);
+                for (size_t i = Bpp; i < length; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - Bpp]);
                 break;
             }
             // The predictor of (0, above, 0) is above.
-            for (size_t i = 0; i < Bpp && i < length; ++i) line[i] = static_cast<uint8_t>(line[i] + previous[i]);
+            for (size_t i = 0; i < Bpp; ++i) out[i] = static_cast<uint8_t>(in[i] + previous[i]);
             for (size_t i = Bpp; i < length; ++i) {
-                line[i] = static_cast<uint8_t>(line[i] + paethPredictor(line[i - Bpp], previous[i], previous[i - Bpp]));
+                out[i] = static_cast<uint8_t>(in[i] + paethPredictor(out[i - Bpp], previous[i], previous[i - Bpp]));
             }
             break;
         default:
@@ -657,7 +724,7 @@ void unfilterLine(uint8_t* line, const uint8_t* previous, size_t length, unsigne
     }
 }
 
-using UnfilterFunction = void (*)(uint8_t*, const uint8_t*, size_t, unsigned);
+using UnfilterFunction = void (*)(uint8_t*, const uint8_t*, const uint8_t*, size_t, unsigned);
 
 UnfilterFunction unfilterFor(size_t bytesPerPixel) {
     switch (bytesPerPixel) {
@@ -761,7 +828,7 @@ bool convertRow(const ImageHeader& h, const ColourInfo& info, const uint8_t* row
             break;
         case 6:
             if (depth == 8) {
-                std::memcpy(rgba, row, width * 4);
+                if (width > 0) std::memcpy(rgba, row, static_cast<size_t>(width * 4));
             } else {
                 for (uint64_t x = 0; x < width; ++x, rgba += 4, row += 8) {
                     rgba[0] = row[0];
@@ -777,6 +844,81 @@ bool convertRow(const ImageHeader& h, const ColourInfo& info, const uint8_t* row
     return inside;
 }
 
+// ---------------------------------------------------------------------------
+// From the zlib stream to the result.
+
+struct ScanlinePass {
+    unsigned pass;  // Adam7 pass, 0 for a non-interlaced image
+    uint64_t width, height;
+    size_t lineBytes;
+};
+
+// The scanline groups of the inflated data in order: the image, or its
+// Adam7 passes without the empty ones (which take no bytes).
+std::vector<ScanlinePass> scanlinePasses(const ImageHeader& h) {
+    std::vector<ScanlinePass> passes;
+    if (h.interlace == 0) {
+        if (h.height > 0) passes.push_back({0, h.width, h.height, static_cast<size_t>(h.lineBytes(h.width))});
+        return passes;
+    }
+    for (unsigned pass = 0; pass < 7; ++pass) {
+        uint64_t pw = 0, ph = 0;
+        adam7PassSize(pass, h.width, h.height, pw, ph);
+        if (pw != 0 && ph != 0) passes.push_back({pass, pw, ph, static_cast<size_t>(h.lineBytes(pw))});
+    }
+    return passes;
+}
+
+// Inflates the scanlines through a window that keeps the history matches
+// may reach and the scanline being produced, and hands each complete one,
+// filter byte first, to onScanline(pass, row, line). Once onScanline
+// returns false (a filter type above 4) no more lines are handed over, but
+// the stream is still inflated to its end. The result ranks the problems as
+// a decoder that inflates everything first would find them: the stream's
+// own, then too few scanlines, then the filter type.
+template <typename OnScanline>
+Error inflateScanlines(const uint8_t* zlib, size_t zlibSize, const std::vector<ScanlinePass>& passes,
+                       uint64_t windowBytes, OnScanline&& onScanline) {
+    Inflater inflater(zlib, zlibSize);
+    const Error headerError = inflater.start();
+    if (headerError != Error::None) return headerError;
+
+    std::vector<uint8_t> window(static_cast<size_t>(windowBytes) + 2 * kOutputSlack);
+    size_t position = 0;   // end of the inflated bytes in the window
+    size_t lineStart = 0;  // where the next scanline starts in the window
+    size_t passIndex = 0;
+    uint64_t row = 0;
+    bool filtersKnown = true;
+    for (;;) {
+        const Error error = inflater.run(window.data(), position, window.size());
+        if (error != Error::None) return error;
+        while (passIndex < passes.size() && position - lineStart >= passes[passIndex].lineBytes + 1) {
+            const ScanlinePass& p = passes[passIndex];
+            if (filtersKnown) filtersKnown = onScanline(p, row, window.data() + lineStart);
+            lineStart += p.lineBytes + 1;
+            if (++row == p.height) {
+                row = 0;
+                ++passIndex;
+            }
+        }
+        if (inflater.finished()) break;
+
+        // Make room: drop what neither a match nor the next scanline needs,
+        // or grow when that would free too little.
+        size_t keepFrom = position > kHistoryBytes ? position - kHistoryBytes : 0;
+        if (passIndex < passes.size()) keepFrom = std::min(keepFrom, lineStart);
+        if (keepFrom >= window.size() / 4 && window.size() / 4 > kOutputSlack) {
+            std::memmove(window.data(), window.data() + keepFrom, position - keepFrom);
+            position -= keepFrom;
+            lineStart -= keepFrom;
+        } else {
+            window.resize(window.size() * 2);
+        }
+    }
+    if (passIndex < passes.size()) return Error::InflatedTooShort;
+    return filtersKnown ? Error::None : Error::FilterTypeUnknown;
+}
+
 Error paletteIndexError(const ImageHeader& h) {
     return h.bitDepth == 8 ? Error::PaletteIndexOutside : Error::SmallPaletteIndexOutside;
 }
@@ -787,113 +929,94 @@ void setBit(uint8_t* stream, uint64_t position, bool value) {
     if (value) stream[position >> 3] |= static_cast<uint8_t>(1u << (7 - (position & 7)));
 }
 
-// ---------------------------------------------------------------------------
-// From filtered scanlines to the result.
-//
-// A filter type above 4 anywhere in the image is reported before a palette
-// index outside the palette, so a bad index only marks the image and the
-// rows go on being unfiltered.
+// The zlib stream and the sizes that bound what is allocated for it.
+struct ZlibStream {
+    const uint8_t* data;
+    size_t size;
+    uint64_t windowBytes;     // the first size of the inflating window
+    uint64_t mostInflatable;  // more than the stream can inflate to
+};
 
-// Non-interlaced images: `scanlines` holds at least height x (1 + line
-// bytes) inflated bytes and is unfiltered in place.
-Error decodeScanlines(const ImageHeader& h, const ColourInfo& info, bool convert, std::vector<uint8_t>& scanlines,
-                      std::vector<uint8_t>& pixels) {
+// Non-interlaced images: each scanline is unfiltered into one of two line
+// buffers (the other holds the line above) and appended to the result,
+// converted or as it is. A palette index outside the palette only marks the
+// image: a bad filter type further down is reported first. Buffers sized by
+// the header are made only as large as the data could fill.
+Error decodeRows(const ImageHeader& h, const ColourInfo& info, bool convert, const ZlibStream& zlib,
+                 std::vector<uint8_t>& pixels) {
     const unsigned bpp = h.bitsPerPixel();
-    const size_t bytesPerPixel = (bpp + 7) / 8;
     const uint64_t w = h.width, ht = h.height;
     const size_t lineBytes = static_cast<size_t>(h.lineBytes(w));
-    const size_t stride = lineBytes + 1;
-    const UnfilterFunction unfilter = unfilterFor(bytesPerPixel);
-    uint8_t* const base = scanlines.data();
-    const uint8_t* previous = nullptr;
-
-    if (convert) {
-        pixels.assign(static_cast<size_t>(w * ht * 4), 0);
-        bool inside = true;
-        for (uint64_t y = 0; y < ht; ++y) {
-            uint8_t* line = base + y * stride;
-            if (line[0] > 4) return Error::FilterTypeUnknown;
-            unfilter(line + 1, previous, lineBytes, line[0]);
-            inside &= convertRow(h, info, line + 1, 0, w, pixels.data() + y * w * 4);
-            previous = line + 1;
-        }
-        return inside ? Error::None : paletteIndexError(h);
-    }
-
-    if (bpp >= 8) {
-        // Rows move down over the filter bytes as they are done: row y goes
-        // to y x lineBytes, below where row y + 1 still waits.
-        for (uint64_t y = 0; y < ht; ++y) {
-            uint8_t* line = base + y * stride;
-            if (line[0] > 4) return Error::FilterTypeUnknown;
-            unfilter(line + 1, previous, lineBytes, line[0]);
-            uint8_t* row = base + y * lineBytes;
-            std::memmove(row, line + 1, lineBytes);
-            previous = row;
-        }
-        scanlines.resize(static_cast<size_t>(w * ht * bytesPerPixel));
-        pixels.swap(scanlines);
-        return Error::None;
-    }
-
-    // Samples smaller than a byte: rows are joined into one bit stream.
-    for (uint64_t y = 0; y < ht; ++y) {
-        uint8_t* line = base + y * stride;
-        if (line[0] > 4) return Error::FilterTypeUnknown;
-        unfilter(line + 1, previous, lineBytes, line[0]);
-        previous = line + 1;
-    }
-    std::vector<uint8_t> image(static_cast<size_t>((w * ht * bpp + 7) / 8), 0);
+    const UnfilterFunction unfilter = unfilterFor((bpp + 7) / 8);
     const uint64_t rowBits = w * bpp;
-    for (uint64_t y = 0; y < ht; ++y) {
-        const uint8_t* row = base + y * stride + 1;
-        if (rowBits % 8 == 0) {
-            std::memcpy(image.data() + y * lineBytes, row, lineBytes);
-            continue;
+    // Rows of small samples not ending on a byte boundary are joined bit by bit.
+    const bool bitwise = !convert && bpp < 8 && rowBits % 8 != 0;
+    const uint64_t rowsPossible = std::min<uint64_t>(ht, zlib.mostInflatable / (lineBytes + 1));
+    if (!bitwise) pixels.reserve(static_cast<size_t>(rowsPossible * (convert ? w * 4 : lineBytes)));
+
+    std::vector<uint8_t> lines, rgba;  // made when the first scanline is there
+    bool inside = true;
+    const Error error = inflateScanlines(zlib.data, zlib.size, scanlinePasses(h), zlib.windowBytes,
+                                         [&](const ScanlinePass&, uint64_t y, const uint8_t* line) {
+        if (line[0] > 4) return false;
+        if (y == 0) {
+            lines.resize(lineBytes * 2);
+            rgba.resize(convert ? static_cast<size_t>(w * 4) : 0);
         }
-        for (uint64_t b = 0; b < rowBits; ++b) setBit(image.data(), y * rowBits + b, readBit(row, b));
-    }
-    pixels.swap(image);
-    return Error::None;
+        uint8_t* out = lines.data() + (y & 1) * lineBytes;
+        const uint8_t* previous = y == 0 ? nullptr : lines.data() + ((y + 1) & 1) * lineBytes;
+        unfilter(out, line + 1, previous, lineBytes, line[0]);
+        if (convert) {
+            inside &= convertRow(h, info, out, 0, w, rgba.data());
+            pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+        } else if (!bitwise) {
+            pixels.insert(pixels.end(), out, out + lineBytes);
+        } else {
+            pixels.resize(static_cast<size_t>(((y + 1) * rowBits + 7) / 8), 0);
+            for (uint64_t b = 0; b < rowBits; ++b) setBit(pixels.data(), y * rowBits + b, readBit(out, b));
+        }
+        return true;
+    });
+    if (error != Error::None) return error;
+    return inside ? Error::None : paletteIndexError(h);
 }
 
-// Adam7 images: each pass is unfiltered in place and its pixels are put
-// where they belong in the unfiltered image, which is then converted.
-Error decodeInterlaced(const ImageHeader& h, const ColourInfo& info, bool convert, std::vector<uint8_t>& scanlines,
+// Adam7 images: the scanlines of all passes are gathered first; then each
+// pass is unfiltered and its pixels put where they belong in the unfiltered
+// image, which is then converted.
+Error decodeInterlaced(const ImageHeader& h, const ColourInfo& info, bool convert, const ZlibStream& zlib,
                        std::vector<uint8_t>& pixels) {
+    const std::vector<ScanlinePass> passes = scanlinePasses(h);
+    std::vector<uint8_t> scanlines;
+    const Error error = inflateScanlines(zlib.data, zlib.size, passes, zlib.windowBytes,
+                                         [&](const ScanlinePass& p, uint64_t, const uint8_t* line) {
+        if (line[0] > 4) return false;
+        scanlines.insert(scanlines.end(), line, line + p.lineBytes + 1);
+        return true;
+    });
+    if (error != Error::None) return error;
+
     const unsigned bpp = h.bitsPerPixel();
     const size_t bytesPerPixel = (bpp + 7) / 8;
     const uint64_t w = h.width, ht = h.height;
     const UnfilterFunction unfilter = unfilterFor(bytesPerPixel);
     std::vector<uint8_t> image(static_cast<size_t>((w * ht * bpp + 7) / 8), 0);
-
-    uint64_t offset = 0;
-    for (unsigned pass = 0; pass < 7; ++pass) {
-        uint64_t pw = 0, ph = 0;
-        adam7PassSize(pass, w, ht, pw, ph);
-        if (pw == 0 || ph == 0) continue;
-        const size_t lineBytes = static_cast<size_t>(h.lineBytes(pw));
-        uint8_t* const passStart = scanlines.data() + offset;
-        const uint8_t* previous = nullptr;
-        for (uint64_t y = 0; y < ph; ++y) {
-            uint8_t* line = passStart + y * (lineBytes + 1);
-            if (line[0] > 4) return Error::FilterTypeUnknown;
-            unfilter(line + 1, previous, lineBytes, line[0]);
-            previous = line + 1;
-        }
-        offset += ph * (lineBytes + 1);
-
-        const Adam7Pass& p = kAdam7[pass];
-        for (uint64_t y = 0; y < ph; ++y) {
-            const uint8_t* line = passStart + y * (lineBytes + 1) + 1;
-            const uint64_t row = p.startY + y * p.stepY;
-            for (uint64_t x = 0; x < pw; ++x) {
-                const uint64_t column = p.startX + x * p.stepX;
+    std::vector<uint8_t> lines(static_cast<size_t>(h.lineBytes(w)) * 2);  // the widest pass is no wider
+    const uint8_t* line = scanlines.data();
+    for (const ScanlinePass& p : passes) {
+        const Adam7Pass& a = kAdam7[p.pass];
+        for (uint64_t y = 0; y < p.height; ++y, line += p.lineBytes + 1) {
+            uint8_t* out = lines.data() + (y & 1) * p.lineBytes;
+            const uint8_t* previous = y == 0 ? nullptr : lines.data() + ((y + 1) & 1) * p.lineBytes;
+            unfilter(out, line + 1, previous, p.lineBytes, line[0]);
+            const uint64_t row = a.startY + y * a.stepY;
+            for (uint64_t x = 0; x < p.width; ++x) {
+                const uint64_t column = a.startX + x * a.stepX;
                 if (bpp >= 8) {
-                    std::memcpy(&image[(row * w + column) * bytesPerPixel], line + x * bytesPerPixel, bytesPerPixel);
+                    std::memcpy(&image[(row * w + column) * bytesPerPixel], out + x * bytesPerPixel, bytesPerPixel);
                 } else {
                     for (unsigned b = 0; b < bpp; ++b) {
-                        setBit(image.data(), bpp * (w * row + column) + b, readBit(line, x * bpp + b));
+                        setBit(image.data(), bpp * (w * row + column) + b, readBit(out, x * bpp + b));
                     }
                 }
             }
@@ -920,9 +1043,14 @@ Error decodeInterlaced(const ImageHeader& h, const ColourInfo& info, bool conver
 // ---------------------------------------------------------------------------
 // Chunks.
 
+// Where the data of an IDAT chunk lies in the file.
+struct DataSpan {
+    size_t offset, length;
+};
+
 // Reads the chunks after IHDR: image data, palette and transparency.
 Error readChunks(const uint8_t* bytes, size_t byteCount, const ImageHeader& h, ColourInfo& info,
-                 std::vector<uint8_t>& idat) {
+                 std::vector<DataSpan>& idat) {
     size_t position = 33;
     for (;;) {
         if (position + 8 >= byteCount) return Error::ChunkHeaderPastFile;
@@ -935,7 +1063,7 @@ Error readChunks(const uint8_t* bytes, size_t byteCount, const ImageHeader& h, C
 
         bool end = false;
         if (std::memcmp(type, "IDAT", 4) == 0) {
-            idat.insert(idat.end(), data, data + length);
+            idat.push_back({position + 8, length});
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             end = true;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
@@ -997,26 +1125,42 @@ Error decode(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height, co
     if (!depthAllowed(h.colourType, h.bitDepth)) return Error::BitDepthNotAllowed;
 
     ColourInfo info;
-    std::vector<uint8_t> idat;
-    const Error chunkError = readChunks(bytes, byteCount, h, info, idat);
+    std::vector<DataSpan> idatChunks;
+    const Error chunkError = readChunks(bytes, byteCount, h, info, idatChunks);
     if (chunkError != Error::None) return chunkError;
 
-    // The scanlines are inflated into a buffer of the size the header
-    // announces, but never reserved beyond what the data could inflate to, so
-    // that a header announcing a huge image costs no memory up front; a
-    // stream that does inflate to more makes the buffer grow.
+    // The zlib stream: the one IDAT chunk's data where it lies, or the
+    // data of all of them joined.
+    std::vector<uint8_t> joined;
+    static const uint8_t kNoData = 0;
+    const uint8_t* zlib = &kNoData;
+    size_t zlibSize = 0;
+    if (idatChunks.size() == 1) {
+        zlib = bytes + idatChunks[0].offset;
+        zlibSize = idatChunks[0].length;
+    } else {
+        for (const DataSpan& chunk : idatChunks) zlibSize += chunk.length;
+        joined.reserve(zlibSize);
+        for (const DataSpan& chunk : idatChunks) {
+            joined.insert(joined.end(), bytes + chunk.offset, bytes + chunk.offset + chunk.length);
+        }
+        if (zlibSize > 0) zlib = joined.data();
+    }
+
+    // The window for inflating holds the history matches may reach, room
+    // for a few scanlines and a good stretch of output between moves; never
+    // more than all the scanlines, nor more than the stream could inflate to
+    // (so a header announcing a huge image costs no memory up front). It
+    // grows only for a scanline longer than that, once the data delivers it.
     const uint64_t needed = announcedScanlineBytes(h);
-    const uint64_t mostInflatable = saturatingAdd(saturatingMultiply(idat.size(), kMaxInflateRatio), 1024);
-    std::vector<uint8_t> scanlines(static_cast<size_t>(std::min(needed, mostInflatable)) + kOutputSlack);
-    Inflater inflater(scanlines);
-    const Error inflateError = inflater.inflate(idat.data(), idat.size());
-    if (inflateError != Error::None) return inflateError;
-    if (inflater.produced() < needed) return Error::InflatedTooShort;
-    idat = std::vector<uint8_t>();
+    const uint64_t mostInflatable = saturatingAdd(saturatingMultiply(zlibSize, kMaxInflateRatio), 1024);
+    const uint64_t streaming =
+        saturatingAdd(kHistoryBytes + kStreamChunkBytes, saturatingMultiply(h.lineBytes(h.width) + 1, 4));
+    const ZlibStream stream{zlib, zlibSize, std::min(std::min(needed, mostInflatable), streaming), mostInflatable};
 
     const bool convert = convertToRgba && !(h.colourType == 6 && h.bitDepth == 8);
-    return h.interlace == 0 ? decodeScanlines(h, info, convert, scanlines, pixels)
-                            : decodeInterlaced(h, info, convert, scanlines, pixels);
+    if (h.interlace == 0) return decodeRows(h, info, convert, stream, pixels);
+    return decodeInterlaced(h, info, convert, stream, pixels);
 }
 
 }  // namespace
