@@ -330,9 +330,10 @@ inline Error codeError(uint32_t entry, unsigned available) {
 // ---------------------------------------------------------------------------
 // Inflating a zlib stream, a piece at a time, into a window buffer.
 
-// Room kept free behind the output while decoding a Huffman block: the
-// longest match plus what the 16-byte match copies may write past its end.
-constexpr size_t kOutputSlack = 258 + 16;
+// Room kept free behind the output while decoding a Huffman block: a
+// literal, the longest match and what the 16-byte match copies may write
+// past its end, with a little to spare.
+constexpr size_t kOutputSlack = 1 + 258 + 16 + 8;
 // How far back a match may reach.
 constexpr size_t kHistoryBytes = 32768;
 // Output inflated between two moves of the window, besides the history.
@@ -541,10 +542,12 @@ inline void copyMatch(uint8_t* out, size_t distance, unsigned length) {
 
 // Decodes the symbols of the current Huffman block until its end, or until
 // no more than kOutputSlack bytes of room are left (`ended` stays false).
-// Each turn of the loop refills the bit buffer once: a literal/length code,
-// its extra bits, a distance code and its extra bits take at most
-// 15 + 5 + 15 + 13 = 48 bits, so the buffered count is either enough or
-// exactly what is left of the data.
+// A literal/length code, its extra bits, a distance code and its extra bits
+// take at most 15 + 5 + 15 + 13 = 48 bits, so after a refill the buffered
+// count is either enough for all of them or exactly what is left of the
+// data. Bits above the count are the data's own (or zeros past its end), so
+// an entry looked up before a refill stays right when its code lies within
+// the count; others are looked up again.
 Error Inflater::huffmanBlock(uint8_t* window, size_t& position, size_t capacity, bool& ended) {
     BitReader in = in_;  // a local copy stays in registers
     uint8_t* out = window + position;
@@ -555,7 +558,21 @@ Error Inflater::huffmanBlock(uint8_t* window, size_t& position, size_t capacity,
     for (;;) {
         if (out > limit) break;
         in.refill();
-        const uint32_t entry = lookUp(literals, in.peek());
+        uint32_t entry = lookUp(literals, in.peek());
+        if (entryKind(entry) == kLiteral && entryLength(entry) <= in.buffered()) {
+            // Runs of literals are common: a second one is taken from the
+            // same refill (two codes take at most 30 of the 56 bits).
+            in.consume(entryLength(entry));
+            *out++ = static_cast<uint8_t>(entryValue(entry));
+            entry = lookUp(literals, in.peek());
+            if (entryKind(entry) == kLiteral && entryLength(entry) <= in.buffered()) {
+                in.consume(entryLength(entry));
+                *out++ = static_cast<uint8_t>(entryValue(entry));
+                continue;
+            }
+            in.refill();
+            entry = lookUp(literals, in.peek());
+        }
         if (entryLength(entry) > in.buffered() || entryKind(entry) == kGap) {
             error = codeError(entry, in.buffered());
             break;
@@ -1089,7 +1106,8 @@ Error decodeInterlaced(const ImageHeader& h, const ColourInfo& info, bool conver
     }
     pixels.assign(static_cast<size_t>(w * ht * 4), 0);
     bool inside = true;
-    for (uint64_t y = 0; y < ht; ++y) {
+    // (An image of width 0 may still announce billions of empty rows.)
+    for (uint64_t y = 0; w > 0 && y < ht; ++y) {
         uint8_t* rgba = pixels.data() + y * w * 4;
         if (bpp >= 8) {
             inside &= convertRow(h, info, image.data() + y * w * bytesPerPixel, 0, w, rgba);
