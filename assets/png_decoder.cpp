@@ -5,9 +5,11 @@
 //
 // Speed comes from three places. Huffman codes are decoded through lookup
 // tables, read from a 64-bit bit buffer that is refilled a word at a time.
-// The zlib stream is inflated straight into the buffer of filtered
-// scanlines, which are then unfiltered in place, with a filter loop for each
-// pixel size. Each row is converted to RGBA while it is still in the cache.
+// The zlib stream is inflated a piece at a time into a window that holds
+// what matches may reach and the scanline being produced, so the filtered
+// image never exists in full; each scanline is unfiltered as soon as it is
+// complete, with a filter loop for each pixel size, and converted to RGBA
+// straight away, while it is still in the cache.
 //
 // Every refusal is reported exactly where a decoder that walks each Huffman
 // code's binary tree one bit at a time would report it: the tables remember,
@@ -436,8 +438,9 @@ Error Inflater::readBlockHeader() {
             for (unsigned s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
             uint8_t distanceLengths[32];
             std::fill(distanceLengths, distanceLengths + 32, uint8_t(5));
-            fixedLiterals_.resize(kLiteralTableSize);
-            fixedDistances_.resize(kDistanceTableSize);
+            // No fixed code is longer than 9 bits: no second-level tables.
+            fixedLiterals_.resize(size_t(1) << kPrimaryBits);
+            fixedDistances_.resize(size_t(1) << kPrimaryBits);
             buildTable(lengths, 288, kMeanings.literals, kPrimaryBits, fixedLiterals_.data());
             buildTable(distanceLengths, 32, kMeanings.distances, kPrimaryBits, fixedDistances_.data());
         }
@@ -987,7 +990,7 @@ Error inflateScanlines(const uint8_t* zlib, size_t zlibSize, const std::vector<S
         if (keepFrom >= window.size() / 4 && window.size() / 4 > kOutputSlack) {
             std::memmove(window.data(), window.data() + keepFrom, position - keepFrom);
             position -= keepFrom;
-            lineStart -= keepFrom;
+            if (passIndex < passes.size()) lineStart -= keepFrom;
         } else {
             window.resize(window.size() * 2);
         }
