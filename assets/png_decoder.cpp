@@ -166,8 +166,9 @@ constexpr unsigned kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr unsigned kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr unsigned kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr unsigned kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr unsigned kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr unsigned kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -299,7 +300,8 @@ Error buildTable(const uint8_t* lengths, unsigned symbolCount, const uint32_t* m
         uint32_t& first = table[reverseBits(prefix, primaryBits)];
         if (entryKind(first) != kLink) {
             for (unsigned i = 0; i < subSize; ++i) {
-                const uint32_t pattern = (prefix << primaryShift) | (reverseBits(i, subBits) << (kMaxCodeLength - maxLength));
+                const uint32_t pattern =
+                    (prefix << primaryShift) | (reverseBits(i, subBits) << (kMaxCodeLength - maxLength));
                 table[tableEnd + i] = gap(pattern);
             }
             first = makeEntry(kLink, tableEnd, subBits);
@@ -464,7 +466,9 @@ Error Inflater::readDynamicCodes(BitReader& in) {
     if (!in.has(uint64_t(codeLengthCount) * 3)) return Error::DynamicHeaderPastData;
 
     uint8_t codeLengthLengths[19] = {};
-    for (unsigned i = 0; i < codeLengthCount; ++i) codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(in.bits(3));
+    for (unsigned i = 0; i < codeLengthCount; ++i) {
+        codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(in.bits(3));
+    }
     uint32_t codeLengthTable[1u << kCodeLengthCodeBits];
     const Error codeLengthError =
         buildTable(codeLengthLengths, 19, kMeanings.codeLengths, kCodeLengthCodeBits, codeLengthTable);
@@ -879,7 +883,8 @@ bool convertRow(const ImageHeader& h, const ColourInfo& info, const uint8_t* row
                     rgba[1] = row[2];
                     rgba[2] = row[4];
                     const bool keyed = key && info.keyRed == row[0] * 256u + row[1] &&
-                                       info.keyGreen == row[2] * 256u + row[3] && info.keyBlue == row[4] * 256u + row[5];
+                                       info.keyGreen == row[2] * 256u + row[3] &&
+                                       info.keyBlue == row[4] * 256u + row[5];
                     rgba[3] = keyed ? 0 : 255;
                 }
             }
