@@ -1036,8 +1036,11 @@ Error decodeRows(const ImageHeader& h, const ColourInfo& info, bool convert, con
     const uint64_t rowBits = w * bpp;
     // Rows of small samples not ending on a byte boundary are joined bit by bit.
     const bool bitwise = !convert && bpp < 8 && rowBits % 8 != 0;
+    // Reserved ahead: the rows the stream could hold, and never more than
+    // it could inflate to (beyond that the result grows as rows arrive).
     const uint64_t rowsPossible = std::min<uint64_t>(ht, zlib.mostInflatable / (lineBytes + 1));
-    if (!bitwise) pixels.reserve(static_cast<size_t>(rowsPossible * (convert ? w * 4 : lineBytes)));
+    const uint64_t reserved = std::min(rowsPossible * (convert ? w * 4 : lineBytes), zlib.mostInflatable);
+    if (!bitwise) pixels.reserve(static_cast<size_t>(reserved));
 
     std::vector<uint8_t> lines, rgba;  // made when the first scanline is there
     bool inside = true;
@@ -1086,7 +1089,11 @@ Error decodeInterlaced(const ImageHeader& h, const ColourInfo& info, bool conver
     const uint64_t w = h.width, ht = h.height;
     const UnfilterFunction unfilter = unfilterFor(bytesPerPixel);
     std::vector<uint8_t> image(static_cast<size_t>((w * ht * bpp + 7) / 8), 0);
-    std::vector<uint8_t> lines(static_cast<size_t>(h.lineBytes(w)) * 2);  // the widest pass is no wider
+    // Line buffers for the widest pass there is: its scanlines were all in
+    // the data (the full width, with a height of 0 or 1, need not be).
+    size_t widestLine = 0;
+    for (const ScanlinePass& p : passes) widestLine = std::max(widestLine, p.lineBytes);
+    std::vector<uint8_t> lines(widestLine * 2);
     const uint8_t* line = scanlines.data();
     for (const ScanlinePass& p : passes) {
         const Adam7Pass& a = kAdam7[p.pass];
