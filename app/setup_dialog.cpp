@@ -20,6 +20,7 @@ void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) 
     fullscreenTicked = false;
     window_.fullscreen = false;
     vsyncTicked = true;
+    focus = SetupControl::vsync;
 }
 
 void SetupDialog::selectMode(int index) {
@@ -37,6 +38,74 @@ void SetupDialog::clickFullscreen(bool ticked) {
 void SetupDialog::clickVsync(bool ticked) {
     vsyncTicked = ticked;
     window_.vsync = ticked;
+}
+
+namespace {
+
+constexpr SetupControl kTemplateOrder[] = {SetupControl::vsync, SetupControl::sizeList, SetupControl::fullscreen,
+                                           SetupControl::exitButton, SetupControl::startButton};
+constexpr int kControls = 5;
+
+bool isTabStop(SetupControl control) { return control != SetupControl::sizeList; }
+
+int groupOf(SetupControl control) {
+    return control == SetupControl::exitButton || control == SetupControl::startButton ? 1 : 0;
+}
+
+// The next control (step +1) or the previous one (step -1) in template order
+// that passes `accept`, wrapping around; the control itself when none does.
+template <typename Accept>
+SetupControl stepFocus(SetupControl from, int step, Accept accept) {
+    const int start = static_cast<int>(from);
+    for (int i = 1; i <= kControls; ++i) {
+        const SetupControl candidate = kTemplateOrder[((start + step * i) % kControls + kControls) % kControls];
+        if (accept(candidate)) return candidate;
+    }
+    return from;
+}
+
+}  // namespace
+
+int SetupDialog::pressKey(platform::DialogKey key) {
+    using platform::DialogKey;
+    const bool forward = key == DialogKey::down || key == DialogKey::right;
+    switch (key) {
+        case DialogKey::tab: focus = stepFocus(focus, 1, isTabStop); return 0;
+        case DialogKey::backTab: focus = stepFocus(focus, -1, isTabStop); return 0;
+        case DialogKey::up:
+        case DialogKey::down:
+        case DialogKey::left:
+        case DialogKey::right:
+            if (focus == SetupControl::sizeList) {
+                // A closed drop-down list keeps the arrows: they choose the
+                // neighbouring size. At either end they choose the entry
+                // shown, so that a list of one size can be chosen too.
+                const int last = static_cast<int>(modes.size()) - 1;
+                int next = selection + (forward ? 1 : -1);
+                next = next < 0 ? 0 : (next > last ? last : next);
+                if (last >= 0) selectMode(next);
+            } else {
+                const int group = groupOf(focus);
+                focus = stepFocus(focus, forward ? 1 : -1, [group](SetupControl c) { return groupOf(c) == group; });
+            }
+            return 0;
+        case DialogKey::space:
+            if (focus == SetupControl::vsync) clickVsync(!vsyncTicked);
+            if (focus == SetupControl::fullscreen) clickFullscreen(!fullscreenTicked);
+            if (focus == SetupControl::exitButton) return setupExit;
+            if (focus == SetupControl::startButton) return setupStart;
+            return 0;
+        case DialogKey::enter: return focus == SetupControl::exitButton ? setupExit : setupStart;
+        case DialogKey::escape: return setupExit;
+    }
+    return 0;
+}
+
+bool SetupDialog::pressKey(platform::DialogKey key, platform::SetupResult& result) {
+    const int outcome = pressKey(key);
+    if (outcome == 0) return false;
+    result = outcome == setupStart ? platform::SetupResult::start : platform::SetupResult::exit;
+    return true;
 }
 
 int runSetupDialog(DemoWindow& window) {

@@ -12,6 +12,8 @@ struct DemoWindow;
 constexpr int setupStart = 1;
 constexpr int setupExit = 2;
 
+using platform::SetupControl;
+
 // The dialog's state and the moments at which it writes its results: the
 // size only when the viewer changes the selection, each flag whenever its
 // box is clicked; opening the dialog clears fullscreen and ticks V-Sync.
@@ -29,6 +31,19 @@ public:
     int selectedMode() const override { return selection; }
     bool fullscreenChecked() const override { return fullscreenTicked; }
     bool vsyncChecked() const override { return vsyncTicked; }
+
+    // The keyboard, as a dialog box of the desktop answers it: Tab and
+    // Shift+Tab move between the tab stops, the arrows move within a group
+    // and, on the size list, through the sizes; Space clicks the focused box
+    // or button; Enter presses the focused button, else Start; Escape
+    // leaves. Returns setupStart or setupExit when the key ends the dialog,
+    // else 0.
+    int pressKey(platform::DialogKey key);
+    SetupControl focus = SetupControl::vsync;  // the first tab stop
+
+    SetupControl focusedControl() const override { return focus; }
+    void focusControl(SetupControl control) override { focus = control; }
+    bool pressKey(platform::DialogKey key, platform::SetupResult& result) override;
 
     std::vector<ModeSize> modes;
     std::vector<std::string> labels;  // "%d * %d" for each entry

@@ -20,7 +20,7 @@ bool Demo::init(const LoadingProgress& progress) {
     stepDone();
     createFullscreenTriangle(*this, fullscreen);
     stepDone();
-    timeline.camera.position = timeline.cameraPosition;
+    timeline.initTimeline();
     createPostPrograms(*this, programs, stepDone);
     stepDone();
     textRenderer.init();

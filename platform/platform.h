@@ -41,6 +41,12 @@ std::vector<DisplayMode> displayModes();
 // The desktop size of the primary display in pixels, or false when unknown.
 bool desktopSize(int& width, int& height);
 
+// Whether the mode a fullscreen window ended up in is the one it asked for:
+// the same size at 32 bits. The window system records a fullscreen mode and
+// switches only when the window is shown, so a listed mode can still be
+// refused then; the window must not go on at another size.
+bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current);
+
 struct GLWindowSettings {
     const char* title = "";
     int width = 0;
@@ -92,9 +98,27 @@ enum class WindowEvent {
     other,        // anything else, handled and consumed
 };
 
-// Takes at most one event from the queue, without waiting. Events the demo
-// ignores (pointer motion and the like) need not reach the queue at all.
+// Takes at most one event from the queue, without waiting. While a visible
+// window is open, only what the demo answers is queued at all (key presses,
+// the window's close, quit): pointer motion, buttons, the wheel, key
+// releases, text input and the other window events are dropped as they
+// arrive, so that no backlog of them can delay Escape when one event is
+// taken per frame.
 WindowEvent takeEvent();
+
+enum class SetupResult {
+    start,        // Start (or Enter) was pressed
+    exit,         // Exit, Escape or closing the dialog
+    unavailable,  // the dialog could not be shown at all
+};
+
+// The keys a dialog answers, as pressed (auto-repeat included).
+enum class DialogKey { tab, backTab, space, enter, escape, up, down, left, right };
+
+// The dialog's controls in their template order. The check boxes and
+// buttons are tab stops, the size list is not; the first group runs from
+// V-Sync to Fullscreen and holds the size list, the second holds the buttons.
+enum class SetupControl { vsync, sizeList, fullscreen, exitButton, startButton };
 
 // The setup dialog's state as the application keeps it: the platform draws
 // the controls from it and reports each click to it, and the model decides
@@ -112,12 +136,15 @@ struct SetupDialogModel {
     // The viewer clicked a box; `ticked` is the box's new state.
     virtual void clickFullscreen(bool ticked) = 0;
     virtual void clickVsync(bool ticked) = 0;
-};
 
-enum class SetupResult {
-    start,        // Start (or Enter) was pressed
-    exit,         // Exit, Escape or closing the dialog
-    unavailable,  // the dialog could not be shown at all
+    // The keyboard, for a backend that draws its own controls (a backend
+    // whose dialog manager answers the keyboard never calls these): the
+    // control with the focus, a click that moves it, and what a key does.
+    // pressKey is true when the key ends the dialog, with the choice in
+    // `result`.
+    virtual SetupControl focusedControl() const = 0;
+    virtual void focusControl(SetupControl control) = 0;
+    virtual bool pressKey(DialogKey key, SetupResult& result) = 0;
 };
 
 // Shows the setup dialog modally (Fullscreen and V-Sync boxes, the size list,

@@ -57,6 +57,8 @@ void Timeline::updateTimeline(float t) {
     cameraMatrix.copyFrom(camera.cameraMatrix);
 }
 
+void Timeline::initTimeline() { camera.position = cameraPosition; }
+
 void Timeline::runTimelineTo(float end, float framesPerSecond) {
     int frame = 0;
     if (sceneId != 0) frame = static_cast<int>(std::floor(currentTime * framesPerSecond)) + 1;

@@ -29,6 +29,12 @@ public:
     // finishes with one update at exactly `end`. For tools and tests.
     void runTimelineTo(float end, float framesPerSecond);
 
+    // The start-up step that needs no GL context: the camera starts where
+    // the first scene asks it to be. The demo's init runs it; a tool that
+    // only steps the timeline runs it itself, so that it starts as the demo
+    // does.
+    void initTimeline();
+
     Camera camera;
     float currentTime = 0.0f;
     float previousTime = 0.0f;

@@ -44,8 +44,17 @@ void styleDialog() {
     colours[ImGuiCol_HeaderHovered] = ImVec4(0.80f, 0.45f, 0.15f, 0.8f);
 }
 
+// The keyboard focus: a thin frame around the last widget when it has it.
+void markFocus(const SetupDialogModel& state, SetupControl control) {
+    if (state.focusedControl() != control) return;
+    const ImVec2 low = ImGui::GetItemRectMin();
+    const ImVec2 high = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(low.x - 3.0f, low.y - 3.0f), ImVec2(high.x + 3.0f, high.y + 3.0f),
+                                        ImGui::GetColorU32(ImGuiCol_CheckMark));
+}
+
 // One frame of widgets; true with the viewer's choice in `result` once a
-// button is pressed.
+// button is pressed. A click also moves the keyboard focus to its control.
 bool drawDialog(SetupDialogModel& state, SetupResult& result) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -57,10 +66,18 @@ bool drawDialog(SetupDialogModel& state, SetupResult& result) {
     // Left column: Fullscreen above V-Sync.
     ImGui::SetCursorPos(ImVec2(28.0f, 26.0f));
     bool fullscreen = state.fullscreenChecked();
-    if (ImGui::Checkbox("Fullscreen", &fullscreen)) state.clickFullscreen(fullscreen);
+    if (ImGui::Checkbox("Fullscreen", &fullscreen)) {
+        state.clickFullscreen(fullscreen);
+        state.focusControl(SetupControl::fullscreen);
+    }
+    markFocus(state, SetupControl::fullscreen);
     ImGui::SetCursorPos(ImVec2(28.0f, 64.0f));
     bool vsync = state.vsyncChecked();
-    if (ImGui::Checkbox("V-Sync", &vsync)) state.clickVsync(vsync);
+    if (ImGui::Checkbox("V-Sync", &vsync)) {
+        state.clickVsync(vsync);
+        state.focusControl(SetupControl::vsync);
+    }
+    markFocus(state, SetupControl::vsync);
 
     // Right column: the size list under its label.
     ImGui::SetCursorPos(ImVec2(160.0f, 6.0f));
@@ -70,10 +87,15 @@ bool drawDialog(SetupDialogModel& state, SetupResult& result) {
     const std::vector<std::string>& labels = state.modeLabels();
     const int selection = state.selectedMode();
     const char* preview = selection >= 0 ? labels[selection].c_str() : "";
-    if (ImGui::BeginCombo("##size", preview, ImGuiComboFlags_HeightLarge)) {
+    const bool listOpen = ImGui::BeginCombo("##size", preview, ImGuiComboFlags_HeightLarge);
+    if (!listOpen) markFocus(state, SetupControl::sizeList);
+    if (listOpen) {
         for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
             ImGui::PushID(i);
-            if (ImGui::Selectable(labels[i].c_str(), i == selection)) state.selectMode(i);
+            if (ImGui::Selectable(labels[i].c_str(), i == selection)) {
+                state.selectMode(i);
+                state.focusControl(SetupControl::sizeList);
+            }
             if (i == selection) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
@@ -87,11 +109,13 @@ bool drawDialog(SetupDialogModel& state, SetupResult& result) {
         result = SetupResult::start;
         decided = true;
     }
+    markFocus(state, SetupControl::startButton);
     ImGui::SetCursorPos(ImVec2(160.0f, 136.0f));
     if (ImGui::Button("Exit", ImVec2(120.0f, 32.0f))) {
         result = SetupResult::exit;
         decided = true;
     }
+    markFocus(state, SetupControl::exitButton);
     ImGui::End();
     return decided;
 }
@@ -106,16 +130,17 @@ SetupResult runSetupDialog(SetupDialogModel& state) {
     for (;;) {
         DialogInput input;
         dialog.beginFrame(input);
-        SetupResult result = SetupResult::exit;
-        bool decided = drawDialog(state, result);
-        // While the size list is open, Enter and Escape belong to it.
+        // While the size list is open, the keys belong to it.
         const bool listOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-        if (!decided && input.enterPressed && !listOpen) {
-            result = SetupResult::start;
-            decided = true;
+        SetupResult result = SetupResult::exit;
+        bool decided = false;
+        for (DialogKey key : input.keys) {
+            if (!decided && !listOpen) decided = state.pressKey(key, result);
         }
-        if (!decided && ((input.escapePressed && !listOpen) || input.closeRequested)) {
-            result = SetupResult::exit;
+        if (!decided && input.closeRequested) decided = true;  // result stays exit
+        SetupResult clicked = SetupResult::exit;
+        if (drawDialog(state, clicked) && !decided) {
+            result = clicked;
             decided = true;
         }
         dialog.endFrame();
