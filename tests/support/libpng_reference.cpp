@@ -28,6 +28,18 @@ void recordError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
+// Reads up to the image data as a lenient viewer would: bad checksums and
+// benign errors are let through. A fatal error jumps to the caller's setjmp.
+void readHeaderLeniently(png_structp png, png_infop info, MemoryReader& reader) {
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_set_benign_errors(png, 1);
+    png_read_info(png, info);
+}
+
 }  // namespace
 
 bool decodeWithLibpng(const Bytes& file, Bytes& pixels, unsigned& width, unsigned& height, std::string& error) {
@@ -39,13 +51,7 @@ bool decodeWithLibpng(const Bytes& file, Bytes& pixels, unsigned& width, unsigne
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &reader, readFromMemory);
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#ifdef PNG_IGNORE_ADLER32
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_set_benign_errors(png, 1);
-    png_read_info(png, info);
+    readHeaderLeniently(png, info, reader);
 
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
@@ -78,13 +84,7 @@ bool libpngFindsIndexOutsidePalette(const Bytes& file, bool& outside, int& bitDe
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &reader, readFromMemory);
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#ifdef PNG_IGNORE_ADLER32
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_set_benign_errors(png, 1);
-    png_read_info(png, info);
+    readHeaderLeniently(png, info, reader);
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
