@@ -12,6 +12,11 @@ namespace platform {
 
 // Starts the video subsystem. False when no display can be reached.
 bool initialize();
+
+// True when a window system is named in the environment (an X server or a
+// Wayland compositor), so that initialize() can be expected to reach it.
+bool displayAvailable();
+
 void shutdown();
 
 // Milliseconds since an arbitrary start; wraps at 2^32 like any 32-bit clock.
@@ -41,6 +46,11 @@ struct GLWindowSettings {
     bool vsync = true;
     bool hidden = false;        // never shown (off-screen work, tests)
     bool debugContext = false;  // ask for a debug context (tests)
+    // No window at all: an off-screen context whose default framebuffer is a
+    // buffer of width x height in memory, made without any window system
+    // (initialize() need not have succeeded). Implies hidden; title,
+    // fullscreen and vsync do not apply. One such context at a time.
+    bool offscreenOnly = false;
 };
 
 // A window that is never shown, for rendering off screen (tools, tests).
@@ -60,7 +70,9 @@ struct GLWindow;
 // primary display, with a double-buffered OpenGL 3.3 compatibility-profile
 // context (24-bit colour, 8-bit alpha, 16-bit depth, no stencil, no
 // multisampling) current on the calling thread. Null when any of that fails;
-// nothing is left behind then.
+// nothing is left behind then. With `hidden` set and no video subsystem
+// started (no display), the context is an off-screen one, as with
+// `offscreenOnly`.
 GLWindow* openGLWindow(const GLWindowSettings& settings);
 
 // Releases the context and the window, restores the display mode and shows
