@@ -258,6 +258,25 @@ double correlation(const std::vector<float>& a, const std::vector<float>& b, siz
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
+// The frames of an animated WebP file (its ANMF chunks), or -1 when it is
+// not one; ffmpeg does not decode these.
+int webpAnimationFrames(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(&file[8], "WEBP", 4) != 0) {
+        return -1;
+    }
+    int frames = 0;
+    bool animated = false;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const uint32_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | uint32_t(file[at + 7]) << 24;
+        animated = animated || std::memcmp(&file[at], "ANIM", 4) == 0;
+        if (std::memcmp(&file[at], "ANMF", 4) == 0) ++frames;
+        at += 8 + size + (size & 1);
+    }
+    return animated ? frames : -1;
+}
+
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -354,13 +373,17 @@ TEST(CaptureVideo, EachContainerGetsItsCodecs) {
     const std::string dir = makeWorkDir("");
     for (const Case& c : cases) {
         const std::string video = dir + "/clip" + c.extension;
+        SCOPED_TRACE(c.extension);
         const Finished run = runCapture(
             {"--video", video, "--size", "96x54", "--fps", "10", "--from", "40", "--to", "41", "--quiet"});
         ASSERT_EQ(run.status, 0) << c.extension << ": " << run.errors;
         const std::vector<Stream> streams = probeStreams(video);
         ASSERT_EQ(streams.size(), c.audioCodec != nullptr ? 2u : 1u) << c.extension;
         EXPECT_EQ(streams[0].at("codec_name"), c.videoCodec) << c.extension;
-        if (c.audioCodec == nullptr) continue;
+        if (c.audioCodec == nullptr) {
+            EXPECT_EQ(webpAnimationFrames(video), 10);
+            continue;
+        }
         EXPECT_EQ(streams[0].at("nb_read_frames"), "10") << c.extension;
         EXPECT_NEAR(durationOf(streams[0]), 1.0, 0.1) << c.extension;
         EXPECT_EQ(streams[1].at("codec_name"), c.audioCodec) << c.extension;
@@ -404,11 +427,13 @@ long framesReported(const std::string& errors) {
     return at == std::string::npos ? -1 : std::atol(errors.c_str() + at + std::strlen("interrupted after "));
 }
 
-// The file decodes to the end without a single error, and holds `frames`.
+// The file decodes to the end without a single error, holds `frames`, and
+// its sound ends with the last of them.
 void expectWholeFile(const std::string& video, long frames) {
     const std::vector<Stream> streams = probeStreams(video);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("nb_read_frames"), std::to_string(frames));
+    EXPECT_NEAR(durationOf(streams[1]), durationOf(streams[0]), 0.1);
     const std::string errors = runCommand("ffmpeg -v error -i '" + video + "' -f null - 2>&1");
     EXPECT_EQ(errors, "");
 }
