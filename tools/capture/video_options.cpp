@@ -13,19 +13,19 @@ namespace {
 // Opus. The two image formats are for short loops without sound.
 std::vector<VideoFormat> makeFormats() {
     return {
-        {".mp4", "H.264 + AAC", {"-c:v", "libx264", "-preset", "medium", "-pix_fmt", "yuv420p"}, "-crf", 20, 0, 51,
+        {".mp4", "H.264 + AAC", {"-c:v", "libx264", "-preset", "medium", "-pix_fmt", "yuv420p"}, "-crf", "the CRF, lower is finer", 20, 0, 51,
          {"-c:a", "aac", "-b:a", "192k"}, {"-movflags", "+faststart"}},
-        {".mkv", "H.264 + FLAC", {"-c:v", "libx264", "-preset", "medium", "-pix_fmt", "yuv420p"}, "-crf", 20, 0, 51,
+        {".mkv", "H.264 + FLAC", {"-c:v", "libx264", "-preset", "medium", "-pix_fmt", "yuv420p"}, "-crf", "the CRF, lower is finer", 20, 0, 51,
          {"-c:a", "flac"}, {}},
         {".webm", "VP9 + Opus",
          {"-c:v", "libvpx-vp9", "-b:v", "0", "-row-mt", "1", "-deadline", "good", "-cpu-used", "4", "-pix_fmt",
           "yuv420p"},
-         "-crf", 32, 0, 63, {"-c:a", "libopus", "-b:a", "160k"}, {}},
-        {".webp", "animated WebP, no sound", {"-c:v", "libwebp_anim", "-lossless", "0"}, "-quality", 75, 0, 100, {},
+         "-crf", "the CRF, lower is finer", 32, 0, 63, {"-c:a", "libopus", "-b:a", "160k"}, {}},
+        {".webp", "animated WebP, no sound", {"-c:v", "libwebp_anim", "-lossless", "0"}, "-quality", "higher is finer", 75, 0, 100, {},
          {"-loop", "0"}},
         {".gif", "animated GIF, no sound",
          {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer"},
-         nullptr, 0, 0, 0, {}, {"-loop", "0"}},
+         nullptr, nullptr, 0, 0, 0, {}, {"-loop", "0"}},
     };
 }
 
@@ -199,11 +199,13 @@ std::string videoUsage(const char* program) {
                        "  --quiet         no progress on standard error\n"
                        "  FILE's extension chooses the format:\n";
     for (const VideoFormat& format : videoFormats()) {
-        text += std::string("    ") + format.extension + "  " + format.description;
+        char line[160];
+        std::snprintf(line, sizeof line, "    %-6s %s", format.extension, format.description);
+        text += line;
         if (format.qualityOption != nullptr) {
-            text += " (quality " + std::string(format.qualityOption + 1) + " " + std::to_string(format.lowestQuality) +
-                    ".." + std::to_string(format.highestQuality) + ", default " +
-                    std::to_string(format.defaultQuality) + ")";
+            std::snprintf(line, sizeof line, "; quality %d..%d, %s (default %d)", format.lowestQuality,
+                          format.highestQuality, format.qualityMeaning, format.defaultQuality);
+            text += line;
         }
         text += "\n";
     }

@@ -15,6 +15,7 @@ struct VideoFormat {
     const char* description;        // for the usage text
     std::vector<std::string> videoCodec;  // ffmpeg's output options for the video stream
     const char* qualityOption;      // the ffmpeg option --quality sets; null when there is none
+    const char* qualityMeaning;     // what its numbers mean, for the usage text
     int defaultQuality;
     int lowestQuality;              // the range ffmpeg accepts for qualityOption
     int highestQuality;
