@@ -45,13 +45,17 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The soundtrack the build puts beside the program.
+// The soundtrack of the build the program belongs to: the build puts it in
+// music/ at its top, and the program sits there or in a folder below.
 std::string builtSoundtrack() {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return "music/Meridian.mp3";
     self[length] = '\0';
-    return folderOf(self) + "/music/Meridian.mp3";
+    const std::string folder = folderOf(self);
+    const std::string beside = folder + "/music/Meridian.mp3";
+    const std::string above = folderOf(folder) + "/music/Meridian.mp3";
+    return access(beside.c_str(), F_OK) != 0 && access(above.c_str(), F_OK) == 0 ? above : beside;
 }
 
 // Whether ffmpeg will be able to create or replace the file: tried for

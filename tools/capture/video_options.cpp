@@ -195,7 +195,7 @@ std::string videoUsage(const char* program) {
                        "  --from SECONDS  demo time at the start of the video (default 0)\n"
                        "  --to SECONDS    demo time at its end (default 188, the whole demo)\n"
                        "  --quality Q     the video codec's quality setting (defaults below)\n"
-                       "  --music FILE    the soundtrack (default music/Meridian.mp3 beside the program)\n"
+                       "  --music FILE    the soundtrack (default the build's music/Meridian.mp3)\n"
                        "  --quiet         no progress on standard error\n"
                        "  FILE's extension chooses the format:\n";
     for (const VideoFormat& format : videoFormats()) {
