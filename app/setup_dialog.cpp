@@ -1,12 +1,10 @@
 #include "app/setup_dialog.h"
 
-#include <imgui.h>
-
 #include <cstdio>
 
 #include "app/demo_window.h"
-#include "app/screen_size.h"
-#include "platform/dialog_window.h"
+#include "core/screen_size.h"
+#include "platform/platform.h"
 
 void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) {
     modes = buildDisplayModeList(platformModes);
@@ -22,6 +20,7 @@ void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) 
     fullscreenTicked = false;
     window_.fullscreen = false;
     vsyncTicked = true;
+    focus = SetupControl::vsync;
 }
 
 void SetupDialog::selectMode(int index) {
@@ -43,100 +42,79 @@ void SetupDialog::clickVsync(bool ticked) {
 
 namespace {
 
-// Sizes in pixels: the layout of a 150 x 90 unit dialog at two pixels a unit.
-constexpr int kDialogWidth = 300;
-constexpr int kDialogHeight = 180;
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr SetupControl kTemplateOrder[] = {SetupControl::vsync, SetupControl::sizeList, SetupControl::fullscreen,
+                                           SetupControl::exitButton, SetupControl::startButton};
+constexpr int kControls = 5;
 
-void styleDialog() {
-    ImGuiIO& io = ImGui::GetIO();
-    if (FILE* font = std::fopen(kFontPath, "rb")) {
-        std::fclose(font);
-        io.Fonts->AddFontFromFileTTF(kFontPath, 16.0f);
-    }
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 0.0f;
-    style.WindowBorderSize = 1.0f;
-    style.FrameRounding = 2.0f;
-    style.FramePadding = ImVec2(6.0f, 4.0f);
-    ImVec4* colours = style.Colors;
-    colours[ImGuiCol_WindowBg] = ImVec4(0.06f, 0.06f, 0.07f, 1.0f);
-    colours[ImGuiCol_Border] = ImVec4(0.35f, 0.35f, 0.38f, 1.0f);
-    colours[ImGuiCol_FrameBg] = ImVec4(0.16f, 0.16f, 0.18f, 1.0f);
-    colours[ImGuiCol_FrameBgHovered] = ImVec4(0.24f, 0.24f, 0.27f, 1.0f);
-    colours[ImGuiCol_Button] = ImVec4(0.20f, 0.20f, 0.23f, 1.0f);
-    colours[ImGuiCol_ButtonHovered] = ImVec4(0.80f, 0.45f, 0.15f, 1.0f);
-    colours[ImGuiCol_ButtonActive] = ImVec4(0.95f, 0.55f, 0.20f, 1.0f);
-    colours[ImGuiCol_CheckMark] = ImVec4(0.95f, 0.60f, 0.25f, 1.0f);
-    colours[ImGuiCol_Header] = ImVec4(0.80f, 0.45f, 0.15f, 0.6f);
-    colours[ImGuiCol_HeaderHovered] = ImVec4(0.80f, 0.45f, 0.15f, 0.8f);
+bool isTabStop(SetupControl control) { return control != SetupControl::sizeList; }
+
+int groupOf(SetupControl control) {
+    return control == SetupControl::exitButton || control == SetupControl::startButton ? 1 : 0;
 }
 
-// One frame of widgets; returns setupStart or setupExit once a button is
-// pressed, else 0.
-int drawDialog(SetupDialog& state) {
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("setup", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
-
-    // Left column: Fullscreen above V-Sync.
-    ImGui::SetCursorPos(ImVec2(28.0f, 26.0f));
-    bool fullscreen = state.fullscreenTicked;
-    if (ImGui::Checkbox("Fullscreen", &fullscreen)) state.clickFullscreen(fullscreen);
-    ImGui::SetCursorPos(ImVec2(28.0f, 64.0f));
-    bool vsync = state.vsyncTicked;
-    if (ImGui::Checkbox("V-Sync", &vsync)) state.clickVsync(vsync);
-
-    // Right column: the size list under its label.
-    ImGui::SetCursorPos(ImVec2(160.0f, 6.0f));
-    ImGui::TextUnformatted("Window Size");
-    ImGui::SetCursorPos(ImVec2(140.0f, 26.0f));
-    ImGui::SetNextItemWidth(140.0f);
-    const char* preview = state.selection >= 0 ? state.labels[state.selection].c_str() : "";
-    if (ImGui::BeginCombo("##size", preview, ImGuiComboFlags_HeightLarge)) {
-        for (int i = 0; i < static_cast<int>(state.labels.size()); ++i) {
-            ImGui::PushID(i);
-            if (ImGui::Selectable(state.labels[i].c_str(), i == state.selection)) state.selectMode(i);
-            if (i == state.selection) ImGui::SetItemDefaultFocus();
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
+// The next control (step +1) or the previous one (step -1) in template order
+// that passes `accept`, wrapping around; the control itself when none does.
+template <typename Accept>
+SetupControl stepFocus(SetupControl from, int step, Accept accept) {
+    const int start = static_cast<int>(from);
+    for (int i = 1; i <= kControls; ++i) {
+        const SetupControl candidate = kTemplateOrder[((start + step * i) % kControls + kControls) % kControls];
+        if (accept(candidate)) return candidate;
     }
-
-    // Bottom row: Start (the default) and Exit.
-    int result = 0;
-    ImGui::SetCursorPos(ImVec2(20.0f, 136.0f));
-    if (ImGui::Button("Start", ImVec2(120.0f, 32.0f))) result = setupStart;
-    ImGui::SetCursorPos(ImVec2(160.0f, 136.0f));
-    if (ImGui::Button("Exit", ImVec2(120.0f, 32.0f))) result = setupExit;
-    ImGui::End();
-    return result;
+    return from;
 }
 
 }  // namespace
 
-int runSetupDialog(DemoWindow& window) {
-    platform::DialogWindow dialog;
-    if (!dialog.open("", kDialogWidth, kDialogHeight)) return 0;
-    styleDialog();
+int SetupDialog::pressKey(platform::DialogKey key) {
+    using platform::DialogKey;
+    const bool forward = key == DialogKey::down || key == DialogKey::right;
+    switch (key) {
+        case DialogKey::tab: focus = stepFocus(focus, 1, isTabStop); return 0;
+        case DialogKey::backTab: focus = stepFocus(focus, -1, isTabStop); return 0;
+        case DialogKey::up:
+        case DialogKey::down:
+        case DialogKey::left:
+        case DialogKey::right:
+            if (focus == SetupControl::sizeList) {
+                // A closed drop-down list keeps the arrows: they choose the
+                // neighbouring size. At either end they choose the entry
+                // shown, so that a list of one size can be chosen too.
+                const int last = static_cast<int>(modes.size()) - 1;
+                int next = selection + (forward ? 1 : -1);
+                next = next < 0 ? 0 : (next > last ? last : next);
+                if (last >= 0) selectMode(next);
+            } else {
+                const int group = groupOf(focus);
+                focus = stepFocus(focus, forward ? 1 : -1, [group](SetupControl c) { return groupOf(c) == group; });
+            }
+            return 0;
+        case DialogKey::space:
+            if (focus == SetupControl::vsync) clickVsync(!vsyncTicked);
+            if (focus == SetupControl::fullscreen) clickFullscreen(!fullscreenTicked);
+            if (focus == SetupControl::exitButton) return setupExit;
+            if (focus == SetupControl::startButton) return setupStart;
+            return 0;
+        case DialogKey::enter: return focus == SetupControl::exitButton ? setupExit : setupStart;
+        case DialogKey::escape: return setupExit;
+    }
+    return 0;
+}
 
+bool SetupDialog::pressKey(platform::DialogKey key, platform::SetupResult& result) {
+    const int outcome = pressKey(key);
+    if (outcome == 0) return false;
+    result = outcome == setupStart ? platform::SetupResult::start : platform::SetupResult::exit;
+    return true;
+}
+
+int runSetupDialog(DemoWindow& window) {
     SetupDialog state(window);
     state.open(platform::displayModes());
-
-    for (;;) {
-        platform::DialogInput input;
-        dialog.beginFrame(input);
-        int result = drawDialog(state);
-        // While the size list is open, Enter and Escape belong to it.
-        const bool listOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-        if (result == 0 && input.enterPressed && !listOpen) result = setupStart;
-        if (result == 0 && input.escapePressed && !listOpen) result = setupExit;
-        if (result == 0 && input.closeRequested) result = setupExit;
-        dialog.endFrame();
-        if (result != 0) return result;
+    switch (platform::runSetupDialog(state)) {
+        case platform::SetupResult::start: return setupStart;
+        case platform::SetupResult::exit: return setupExit;
+        case platform::SetupResult::unavailable: break;
     }
+    return 0;
 }

@@ -32,6 +32,10 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 export DISPLAY=":$display"
+# Every run compiles every shader afresh: with Mesa's on-disk cache a second
+# run would skip the compiles and their warnings, and pass where a fresh
+# machine fails.
+export MESA_SHADER_CACHE_DISABLE=true
 echo "test: started Xvfb on $DISPLAY"
 
 echo "== tests =="
@@ -44,6 +48,6 @@ ctest --test-dir build-fuzz --output-on-failure
 
 echo "== CPU tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMERION_SANITIZE=ON
-cmake --build build-sanitize -j "$jobs" --target cpu_tests timeline_dump
+cmake --build build-sanitize -j "$jobs" --target cpu_tests sdl_backend_tests timeline_tests timeline_dump
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
   ctest --test-dir build-sanitize -L cpu --output-on-failure -j "$jobs"

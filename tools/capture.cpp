@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
+#include "demo/demo.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/video_capture.h"
 #include "tools/capture/video_options.h"
-#include "tools/rgb_png.h"
+#include "tools/png_writer.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--all") != 0) {
@@ -74,9 +73,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capture: no OpenGL 3.3 context\n");
         return 1;
     }
-    DemoWindow noLoadingScreen;
     Demo demo(platform::glProcAddress);
-    demo.init(noLoadingScreen);
+    demo.init(nullptr);
 
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     size_t next = 0;
@@ -88,7 +86,7 @@ int main(int argc, char** argv) {
         if (capture || warmUp) {
             demo.frame(t);
         } else {
-            demo.updateTimeline(t);
+            demo.timeline.updateTimeline(t);
         }
         if (!capture) continue;
         glReadBuffer(GL_BACK);
@@ -100,7 +98,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "capture: cannot write %s%s\n", outputDir.c_str(), name);
             return 1;
         }
-        std::printf("frame %ld at %.3f s: scene %d\n", frame, static_cast<double>(t), demo.sceneId);
+        std::printf("frame %ld at %.3f s: scene %d\n", frame, static_cast<double>(t), demo.timeline.sceneId);
         std::fflush(stdout);
         ++written;
         while (next < wanted.size() && wanted[next] <= frame) ++next;

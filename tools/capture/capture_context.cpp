@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "platform/platform.h"
 
 platform::GLWindow* openCaptureContext(const char* title, int width, int height) {

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
+#include "demo/demo.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_progress.h"
 #include "tools/capture/ffmpeg_arguments.h"
@@ -127,9 +126,8 @@ int runVideoCapture(const VideoOptions& options) {
         closeCaptureContext(context);
         return captureFailed;
     }
-    DemoWindow noLoadingScreen;
     Demo demo(platform::glProcAddress);
-    demo.init(noLoadingScreen);
+    demo.init(nullptr);
 
     // A closed pipe is an error code from write(), never a signal.
     signal(SIGPIPE, SIG_IGN);
@@ -160,7 +158,7 @@ int runVideoCapture(const VideoOptions& options) {
         // The timeline runs from 0 on the frame grid, as in a real run.
         const float t = static_cast<float>(static_cast<double>(n) / options.framesPerSecond);
         if (n < range.first - trailWarmUpFrames) {
-            demo.updateTimeline(t);
+            demo.timeline.updateTimeline(t);
             continue;
         }
         if (n == range.first) start = std::chrono::steady_clock::now();

@@ -1,0 +1,25 @@
+#include "core/vector_math.h"
+
+#include <cmath>
+
+void Mat4::clear() {
+    for (float& e : m) e = 0.0f;
+}
+
+void Mat4::copyFrom(const Mat4& other) {
+    for (int i = 0; i < 16; ++i) m[i] = other.m[i];
+}
+
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float dot(Vec3 a, Vec3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+
+float length(Vec3 a) { return std::sqrt((a.x * a.x + a.y * a.y) + a.z * a.z); }
+
+Vec3 normalize(Vec3 a) {
+    // One reciprocal, multiplied in: three divisions would round differently.
+    const float k = 1.0f / length(a);
+    return {a.x * k, a.y * k, a.z * k};
+}

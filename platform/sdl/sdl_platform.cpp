@@ -1,0 +1,270 @@
+// SDL2 backend of the platform layer.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/egl_offscreen.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+struct GLWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullscreen = false;
+    bool filtersEvents = false;  // the events the demo never answers are dropped while it is open
+    EglOffscreen* offscreen = nullptr;  // set instead of window and context for a context without a window
+};
+
+bool initialize() {
+    // A demo is watched, not operated: keep the screen saver and monitor
+    // power-saving away while it runs.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "kalmerion: cannot start the video subsystem: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_DisableScreenSaver();
+    return true;
+}
+
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return true;
+    }
+    return false;
+}
+
+void shutdown() { SDL_Quit(); }
+
+uint32_t milliseconds() { return SDL_GetTicks(); }
+
+void showErrorMessage(const char* caption, const char* text) {
+    const size_t length = std::strlen(text);
+    std::fprintf(stderr, "%s: %s%s", caption, text, (length > 0 && text[length - 1] == '\n') ? "" : "\n");
+    std::fflush(stderr);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) != 0) {
+        std::fprintf(stderr, "kalmerion: cannot show a message box: %s\n", SDL_GetError());
+    }
+}
+
+std::vector<DisplayMode> displayModes() {
+    std::vector<DisplayMode> modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) break;
+        modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format))});
+    }
+    return modes;
+}
+
+bool desktopSize(int& width, int& height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current) {
+    return current.width == requestedWidth && current.height == requestedHeight && current.bytesPerPixel == 4;
+}
+
+namespace {
+
+// While the demo window is open, only what it answers enters the queue: a
+// quit request, a key press, the window's close. SDL queues every pointer
+// motion (and window, focus and text event) on its own, so with one event
+// taken per frame anything else would pile up ahead of Escape.
+int keepAnsweredEvents(void* /*unused*/, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN: return 1;
+        case SDL_WINDOWEVENT: return event->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+        default: return 0;
+    }
+}
+
+void keepOnlyAnsweredEvents(bool on) {
+    if (on) {
+        SDL_SetEventFilter(keepAnsweredEvents, nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    } else {
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+}
+
+void requestContextAttributes(bool debugContext) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    // Compatibility profile for quads and point sprites. No forward-compatible
+    // flag: with Mesa that would yield a core context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, debugContext ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+// The exact 32-bit mode of the requested size, if the display offers one.
+bool findFullscreenMode(int width, int height, SDL_DisplayMode& found) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) break;
+        if (mode.w == width && mode.h == height && SDL_BYTESPERPIXEL(mode.format) == 4) {
+            found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+GLWindow* openGLWindow(const GLWindowSettings& settings) {
+    if (settings.offscreenOnly || (settings.hidden && SDL_WasInit(SDL_INIT_VIDEO) == 0)) {
+        EglOffscreen* offscreen = openEglOffscreen(settings);
+        if (offscreen == nullptr) return nullptr;
+        auto* result = new GLWindow;
+        result->offscreen = offscreen;
+        return result;
+    }
+    requestContextAttributes(settings.debugContext);
+
+    auto* result = new GLWindow;
+    result->fullscreen = settings.fullscreen;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    int x = 0, y = 0;
+    SDL_DisplayMode mode{};
+    if (settings.fullscreen) {
+        if (!findFullscreenMode(settings.width, settings.height, mode)) {
+            std::fprintf(stderr, "kalmerion: the display offers no %d x %d mode at 32 bits\n", settings.width,
+                         settings.height);
+            delete result;
+            return nullptr;
+        }
+        flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
+    } else {
+        // Centre the client area; floor of half, so a window larger than the
+        // screen gets a negative position.
+        SDL_Rect bounds{0, 0, settings.width, settings.height};
+        SDL_GetDisplayBounds(0, &bounds);
+        x = bounds.x + ((bounds.w - settings.width) >> 1);
+        y = bounds.y + ((bounds.h - settings.height) >> 1);
+    }
+
+    result->window = SDL_CreateWindow(settings.title, x, y, settings.width, settings.height, flags);
+    if (result->window == nullptr) {
+        std::fprintf(stderr, "kalmerion: cannot create the window: %s\n", SDL_GetError());
+        closeGLWindow(result);
+        return nullptr;
+    }
+    if (settings.fullscreen) {
+        if (SDL_SetWindowDisplayMode(result->window, &mode) != 0) {
+            std::fprintf(stderr, "kalmerion: the display refused the mode: %s\n", SDL_GetError());
+            closeGLWindow(result);
+            return nullptr;
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+
+    result->context = SDL_GL_CreateContext(result->window);
+    if (result->context == nullptr) {
+        std::fprintf(stderr, "kalmerion: cannot create an OpenGL 3.3 compatibility context: %s\n", SDL_GetError());
+        closeGLWindow(result);
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(result->window, result->context) != 0) {
+        std::fprintf(stderr, "kalmerion: cannot make the OpenGL context current: %s\n", SDL_GetError());
+        closeGLWindow(result);
+        return nullptr;
+    }
+
+    if (!settings.hidden) {
+        keepOnlyAnsweredEvents(true);
+        result->filtersEvents = true;
+        SDL_ShowWindow(result->window);
+        SDL_RaiseWindow(result->window);
+    }
+    if (settings.fullscreen && !settings.hidden) {
+        // The mode switch happens on showing, and SDL goes on whatever the
+        // driver answered: look at the mode the display is in now.
+        SDL_DisplayMode current{};
+        const int display = SDL_GetWindowDisplayIndex(result->window);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &current) == 0;
+        const DisplayMode now{current.w, current.h, static_cast<int>(SDL_BYTESPERPIXEL(current.format))};
+        if (!known || !fullscreenModeTaken(settings.width, settings.height, now)) {
+            std::fprintf(stderr, "kalmerion: the display refused the %d x %d mode (it is at %d x %d)\n",
+                         settings.width, settings.height, now.width, now.height);
+            closeGLWindow(result);
+            return nullptr;
+        }
+    }
+    // A refused swap interval is not an error: frames are then paced by the
+    // driver's default.
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    return result;
+}
+
+void closeGLWindow(GLWindow* window) {
+    if (window == nullptr) return;
+    if (window->offscreen != nullptr) {
+        closeEglOffscreen(window->offscreen);
+        delete window;
+        return;
+    }
+    if (window->context != nullptr) {
+        SDL_GL_MakeCurrent(window->window, nullptr);
+        SDL_GL_DeleteContext(window->context);
+    }
+    // Destroying a fullscreen window restores the desktop's display mode.
+    if (window->window != nullptr) SDL_DestroyWindow(window->window);
+    if (window->filtersEvents) keepOnlyAnsweredEvents(false);
+    SDL_ShowCursor(SDL_ENABLE);
+    delete window;
+}
+
+void swapBuffers(GLWindow* window) {
+    if (window != nullptr && window->window != nullptr) SDL_GL_SwapWindow(window->window);
+}
+
+void setWindowTitle(GLWindow* window, const char* title) {
+    if (window != nullptr && window->window != nullptr) SDL_SetWindowTitle(window->window, title);
+}
+
+void* glProcAddress(const char* name) {
+    return eglContextCurrent() ? eglProcAddress(name) : SDL_GL_GetProcAddress(name);
+}
+
+WindowEvent takeEvent() {
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return WindowEvent::none;
+    switch (event.type) {
+        case SDL_QUIT: return WindowEvent::quitRequest;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE ? WindowEvent::quitRequest : WindowEvent::other;
+        case SDL_KEYDOWN: {
+            // Escape, or the Escape character typed as Ctrl+[.
+            const SDL_Keysym& key = event.key.keysym;
+            const bool escapeCharacter = key.sym == SDLK_LEFTBRACKET && (key.mod & KMOD_CTRL) != 0;
+            return key.sym == SDLK_ESCAPE || escapeCharacter ? WindowEvent::quitRequest : WindowEvent::other;
+        }
+        default: return WindowEvent::other;
+    }
+}
+
+}  // namespace platform
