@@ -17,6 +17,10 @@ struct EglOffscreen {
 
 namespace {
 
+// The off-screen context that is open, if any. Kept here rather than asked of
+// EGL, so that a program that never opens one never calls into EGL at all.
+EglOffscreen* openOffscreen = nullptr;
+
 void reportFailure(const char* step) {
     std::fprintf(stderr, "kalmerion: off-screen OpenGL: %s failed (EGL error 0x%04x)\n", step,
                  static_cast<unsigned>(eglGetError()));
@@ -99,11 +103,13 @@ EglOffscreen* openEglOffscreen(const GLWindowSettings& settings) {
         closeEglOffscreen(result);
         return nullptr;
     }
+    openOffscreen = result;
     return result;
 }
 
 void closeEglOffscreen(EglOffscreen* offscreen) {
     if (offscreen == nullptr) return;
+    if (offscreen == openOffscreen) openOffscreen = nullptr;
     if (offscreen->display != EGL_NO_DISPLAY) {
         eglMakeCurrent(offscreen->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (offscreen->context != EGL_NO_CONTEXT) eglDestroyContext(offscreen->display, offscreen->context);
@@ -113,7 +119,7 @@ void closeEglOffscreen(EglOffscreen* offscreen) {
     delete offscreen;
 }
 
-bool eglContextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool eglContextCurrent() { return openOffscreen != nullptr; }
 
 void* eglProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 

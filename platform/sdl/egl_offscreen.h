@@ -19,7 +19,8 @@ EglOffscreen* openEglOffscreen(const GLWindowSettings& settings);
 // Releases the context, the pbuffer and the EGL display. Accepts null.
 void closeEglOffscreen(EglOffscreen* offscreen);
 
-// True when an EGL context is current on the calling thread.
+// True while an off-screen context is open (and so current: the program has
+// one thread and one context).
 bool eglContextCurrent();
 
 // Looks up an OpenGL entry point through EGL.
