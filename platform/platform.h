@@ -19,6 +19,10 @@ namespace platform {
 // caller then reports that the window could not be opened.
 bool initialize();
 
+// True when a window system is named in the environment (an X server or a
+// Wayland compositor), so that initialize() can be expected to reach it.
+bool displayAvailable();
+
 // Releases whatever initialize() started. Safe after a failed initialize().
 void shutdown();
 
@@ -55,6 +59,11 @@ struct GLWindowSettings {
     bool vsync = true;
     bool hidden = false;        // never shown (off-screen work, tests)
     bool debugContext = false;  // ask for a debug context (tests)
+    // No window at all: an off-screen context whose default framebuffer is a
+    // buffer of width x height in memory, made without any window system
+    // (initialize() need not have succeeded). Implies hidden; title,
+    // fullscreen and vsync do not apply. One such context at a time.
+    bool offscreenOnly = false;
 };
 
 // A window that is never shown, for rendering off screen (tools, tests).
@@ -74,7 +83,9 @@ struct GLWindow;
 // primary display, with a double-buffered OpenGL 3.3 compatibility-profile
 // context (24-bit colour, 8-bit alpha, 16-bit depth, no stencil, no
 // multisampling) current on the calling thread. Null when any of that fails;
-// nothing is left behind then.
+// nothing is left behind then. With `hidden` set and no video subsystem
+// started (no display), the context is an off-screen one, as with
+// `offscreenOnly`.
 GLWindow* openGLWindow(const GLWindowSettings& settings);
 
 // Releases the context and the window, restores the display mode and shows

@@ -7,14 +7,16 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config clang
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # window, GL context, audio
-  libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
+  # window, GL context, audio; off-screen contexts without a display
+  libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils libegl-dev libegl-mesa0
   # shader validation at build time
   glslang-tools
   # headless X server and input for GL and end-to-end tests
   xvfb xauth x11-utils x11-apps xdotool xfonts-base libx11-dev
   # setup dialog toolkit, loading-screen lettering, soundtrack encoder and decoder
   libimgui-dev libfreetype-dev fonts-liberation lame libmpg123-dev mpg123
+  # the capture tool's video encoder (and ffprobe for its tests)
+  ffmpeg
   # PNG oracle for the decoder tests, fuzzing runtime
   libpng-dev zlib1g-dev libclang-rt-14-dev
   # image generator: DXT1 compression

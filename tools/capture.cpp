@@ -1,13 +1,15 @@
-// Renders the real demo without a visible window or sound, at a fixed frame
-// rate from t = 0, and writes chosen frames as PNG files (or every frame, for
-// making a video).
+// Renders the real demo without a visible window, at a fixed frame rate from
+// t = 0, into a video with its soundtrack or into PNG files.
 //
+//   capture --video FILE [--size WxH] [--fps N] [--from S] [--to S] ...
+//                                                 a video through ffmpeg
 //   capture WIDTH HEIGHT FPS OUTPUT_DIR TIME...   frames at those times (seconds)
 //   capture WIDTH HEIGHT FPS OUTPUT_DIR --all     every frame up to 188 s
 //
-// The timeline runs through every frame, as in the demo. With chosen times,
-// only the few frames before each one are drawn (enough for the trail
-// feedback to build up), which keeps a capture quick. Needs an X server.
+// The timeline runs through every frame, as in the demo. Only the few frames
+// before the first one kept are drawn (enough for the trail feedback to build
+// up), which keeps a capture quick. With no display it renders in an
+// off-screen context.
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +22,27 @@
 #include "core/screen_size.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
+#include "tools/capture/capture_context.h"
+#include "tools/capture/video_capture.h"
+#include "tools/capture/video_options.h"
 #include "tools/png_writer.h"
 
-namespace {
-
-constexpr int kWarmUpFrames = 8;
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--all") != 0) {
+        VideoOptions options;
+        std::string error;
+        if (!parseVideoOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+            std::fprintf(stderr, "capture: %s (see %s --help)\n", error.c_str(), argv[0]);
+            return captureBadArguments;
+        }
+        if (options.help) {
+            std::fputs(videoUsage(argv[0]).c_str(), stdout);
+            return captureSucceeded;
+        }
+        return runVideoCapture(options);
+    }
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT FPS OUTPUT_DIR (TIME... | --all)\n", argv[0]);
+        std::fputs(videoUsage(argv[0]).c_str(), stderr);
         return 2;
     }
     const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
@@ -56,10 +68,7 @@ int main(int argc, char** argv) {
     }
     const long lastFrame = all ? long(std::floor(188.0 * fps)) + 1 : wanted.back();
 
-    screenWidth = static_cast<int16_t>(width);
-    screenHeight = static_cast<int16_t>(height);
-    if (!platform::initialize()) return 1;
-    platform::GLWindow* window = platform::openGLWindow(platform::offscreenSettings("capture", width, height));
+    platform::GLWindow* window = openCaptureContext("capture", width, height);
     if (window == nullptr) {
         std::fprintf(stderr, "capture: no OpenGL 3.3 context\n");
         return 1;
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
     for (long frame = 0; frame <= lastFrame; ++frame) {
         const float t = static_cast<float>(static_cast<double>(frame) / fps);
         const bool capture = all || (next < wanted.size() && wanted[next] == frame);
-        const bool warmUp = !all && next < wanted.size() && wanted[next] - frame <= kWarmUpFrames;
+        const bool warmUp = !all && next < wanted.size() && wanted[next] - frame <= trailWarmUpFrames;
         if (capture || warmUp) {
             demo.frame(t);
         } else {
@@ -94,7 +103,6 @@ int main(int argc, char** argv) {
         ++written;
         while (next < wanted.size() && wanted[next] <= frame) ++next;
     }
-    platform::closeGLWindow(window);
-    platform::shutdown();
+    closeCaptureContext(window);
     return written > 0 ? 0 : 1;
 }

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/egl_offscreen.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -14,6 +16,7 @@ struct GLWindow {
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
     bool filtersEvents = false;  // the events the demo never answers are dropped while it is open
+    EglOffscreen* offscreen = nullptr;  // set instead of window and context for a context without a window
 };
 
 bool initialize() {
@@ -26,6 +29,14 @@ bool initialize() {
     }
     SDL_DisableScreenSaver();
     return true;
+}
+
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return true;
+    }
+    return false;
 }
 
 void shutdown() { SDL_Quit(); }
@@ -124,6 +135,13 @@ bool findFullscreenMode(int width, int height, SDL_DisplayMode& found) {
 }  // namespace
 
 GLWindow* openGLWindow(const GLWindowSettings& settings) {
+    if (settings.offscreenOnly || (settings.hidden && SDL_WasInit(SDL_INIT_VIDEO) == 0)) {
+        EglOffscreen* offscreen = openEglOffscreen(settings);
+        if (offscreen == nullptr) return nullptr;
+        auto* result = new GLWindow;
+        result->offscreen = offscreen;
+        return result;
+    }
     requestContextAttributes(settings.debugContext);
 
     auto* result = new GLWindow;
@@ -204,6 +222,11 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
 
 void closeGLWindow(GLWindow* window) {
     if (window == nullptr) return;
+    if (window->offscreen != nullptr) {
+        closeEglOffscreen(window->offscreen);
+        delete window;
+        return;
+    }
     if (window->context != nullptr) {
         SDL_GL_MakeCurrent(window->window, nullptr);
         SDL_GL_DeleteContext(window->context);
@@ -216,14 +239,16 @@ void closeGLWindow(GLWindow* window) {
 }
 
 void swapBuffers(GLWindow* window) {
-    if (window != nullptr) SDL_GL_SwapWindow(window->window);
+    if (window != nullptr && window->window != nullptr) SDL_GL_SwapWindow(window->window);
 }
 
 void setWindowTitle(GLWindow* window, const char* title) {
-    if (window != nullptr) SDL_SetWindowTitle(window->window, title);
+    if (window != nullptr && window->window != nullptr) SDL_SetWindowTitle(window->window, title);
 }
 
-void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* glProcAddress(const char* name) {
+    return eglContextCurrent() ? eglProcAddress(name) : SDL_GL_GetProcAddress(name);
+}
 
 WindowEvent takeEvent() {
     SDL_Event event;
