@@ -104,12 +104,14 @@ bool mp3Duration(const uint8_t* bytes, size_t length, double& seconds) {
     return found;
 }
 
-size_t decodeMp3(const uint8_t* bytes, size_t length, uint8_t* pcm, size_t capacity) {
-    if (bytes == nullptr) return 0;
+bool decodeMp3(const uint8_t* bytes, size_t length, uint8_t* pcm, size_t capacity, size_t& written) {
+    written = 0;
+    if (bytes == nullptr) return false;
     MPEGLAYER3WAVEFORMAT source = mp3InputFormat();
     WAVEFORMATEX target = pcmOutputFormat();
     HACMSTREAM converter = nullptr;
-    if (acmStreamOpen(&converter, nullptr, &source.wfx, &target, nullptr, 0, 0, 0) != 0) return 0;
+    // No MP3 converter on the system: nothing decodes, the run is silent.
+    if (acmStreamOpen(&converter, nullptr, &source.wfx, &target, nullptr, 0, 0, 0) != 0) return false;
 
     DWORD chunkBytes = 0;
     acmStreamSize(converter, kBlockBytes, &chunkBytes, ACM_STREAMSIZEF_SOURCE);
@@ -117,7 +119,7 @@ size_t decodeMp3(const uint8_t* bytes, size_t length, uint8_t* pcm, size_t capac
     uint8_t* chunk = static_cast<uint8_t*>(LocalAlloc(LPTR, chunkBytes > 0 ? chunkBytes : 1));
     if (chunk == nullptr) {
         acmStreamClose(converter, 0);
-        return 0;
+        return false;
     }
 
     // One header for every block. Its record is larger on 64-bit Windows
@@ -129,8 +131,8 @@ size_t decodeMp3(const uint8_t* bytes, size_t length, uint8_t* pcm, size_t capac
     header.cbSrcLength = kBlockBytes;
     header.pbDst = chunk;
     header.cbDstLength = chunkBytes;
-    size_t written = 0;
-    if (acmStreamPrepareHeader(converter, &header, 0) == 0) {
+    const bool prepared = acmStreamPrepareHeader(converter, &header, 0) == 0;
+    if (prepared) {
         // Consecutive whole blocks from the start of the file, tags and all;
         // a final partial block is not converted. Output past the capacity is
         // dropped, but the input is still run to its end.
@@ -148,5 +150,5 @@ size_t decodeMp3(const uint8_t* bytes, size_t length, uint8_t* pcm, size_t capac
     }
     LocalFree(chunk);
     acmStreamClose(converter, 0);
-    return written;
+    return prepared;
 }

@@ -25,10 +25,10 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             SendDlgItemMessageA(dialog, SETUP_SIZE_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
         }
         // -1 (an empty list) leaves the box without a selection.
-        SendDlgItemMessageA(dialog, SETUP_SIZE_LIST, CB_SETCURSEL, static_cast<WPARAM>(model->selection()), 0);
+        SendDlgItemMessageA(dialog, SETUP_SIZE_LIST, CB_SETCURSEL, static_cast<WPARAM>(model->selectedMode()), 0);
         SendDlgItemMessageA(dialog, SETUP_FULLSCREEN_BOX, BM_SETCHECK,
-                            model->fullscreenTicked() ? BST_CHECKED : BST_UNCHECKED, 0);
-        SendDlgItemMessageA(dialog, SETUP_VSYNC_BOX, BM_SETCHECK, model->vsyncTicked() ? BST_CHECKED : BST_UNCHECKED,
+                            model->fullscreenChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendDlgItemMessageA(dialog, SETUP_VSYNC_BOX, BM_SETCHECK, model->vsyncChecked() ? BST_CHECKED : BST_UNCHECKED,
                             0);
         return TRUE;  // the system sets the default focus
     }
@@ -58,12 +58,12 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-SetupDialogResult runSetupDialog(SetupDialogModel& model) {
+SetupResult runSetupDialog(SetupDialogModel& model) {
     const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(SETUP_DIALOG_RESOURCE), nullptr,
                                            setupDialogProc, reinterpret_cast<LPARAM>(&model));
-    if (result == IDOK) return SetupDialogResult::start;
-    if (result == IDCANCEL) return SetupDialogResult::exit;
-    return SetupDialogResult::unavailable;
+    if (result == IDOK) return SetupResult::start;
+    if (result == IDCANCEL) return SetupResult::exit;
+    return SetupResult::unavailable;
 }
 
 }  // namespace platform

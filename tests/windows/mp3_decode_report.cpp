@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     }
     const auto pcmBytes = static_cast<uint32_t>(176400.0 * seconds);
     std::vector<uint8_t> pcm(pcmBytes);
-    const size_t decoded = decodeMp3(bytes.data(), bytes.size(), pcm.data(), pcm.size());
+    size_t decoded = 0;
+    if (!decodeMp3(bytes.data(), bytes.size(), pcm.data(), pcm.size(), decoded)) std::printf("decoder: none\n");
     std::printf("duration_seconds %.7f\npcm_bytes %u\ndecoded_bytes %zu\n", seconds, pcmBytes, decoded);
 
     FILE* out = std::fopen(argv[2], "wb");

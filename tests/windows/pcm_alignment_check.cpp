@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<uint8_t> localPcm(static_cast<size_t>(176400.0 * seconds));
-    localPcm.resize(decodeMp3(mp3.data(), mp3.size(), localPcm.data(), localPcm.size()));
+    size_t decoded = 0;
+    if (!decodeMp3(mp3.data(), mp3.size(), localPcm.data(), localPcm.size(), decoded)) {
+        std::fprintf(stderr, "this machine's decoder cannot open the file\n");
+        return 1;
+    }
+    localPcm.resize(decoded);
     const std::vector<int16_t> reference = samplesOf(localPcm);
     const std::vector<int16_t> candidate = samplesOf(windowsPcm);
     const long referenceFrames = static_cast<long>(reference.size()) / kChannels;

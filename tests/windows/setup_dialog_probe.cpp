@@ -9,6 +9,8 @@
 //       waits for the dialog of a running program (in the same Wine
 //       session) and prints the entries of its size list, the selected one
 //       and the state of the two boxes.
+//   setup_dialog_probe message <seconds>
+//       waits for a message box captioned "Error" and prints its text.
 //
 // Exit status 0 when the dialog was found.
 
@@ -159,11 +161,37 @@ int printLiveDialog(double seconds) {
     return 0;
 }
 
+int printMessageBox(double seconds) {
+    HWND box = nullptr;
+    for (double waited = 0; waited < seconds && box == nullptr; waited += 0.1) {
+        box = FindWindowA(MAKEINTRESOURCEA(32770), "Error");
+        if (box == nullptr) Sleep(100);
+    }
+    if (box == nullptr) {
+        std::printf("no message box\n");
+        return 1;
+    }
+    // The text of a message box is its static control 0xFFFF.
+    wchar_t text[512] = {};
+    SendMessageW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, 511, reinterpret_cast<LPARAM>(text));
+    std::string message;
+    for (const wchar_t* c = text; *c != 0; ++c) {
+        if (*c == L'\n') {
+            message += "\\n";
+        } else {
+            message += *c < 128 ? static_cast<char>(*c) : '?';
+        }
+    }
+    std::printf("text '%s'\n", message.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "template") == 0) return printTemplate(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "live") == 0) return printLiveDialog(std::atof(argv[2]));
-    std::fprintf(stderr, "usage: setup_dialog_probe template <program.exe> | live <seconds>\n");
+    if (argc == 3 && std::strcmp(argv[1], "message") == 0) return printMessageBox(std::atof(argv[2]));
+    std::fprintf(stderr, "usage: setup_dialog_probe template <program.exe> | live <seconds> | message <seconds>\n");
     return 2;
 }
