@@ -26,6 +26,8 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 unset WINESERVER WINELOADER
+# Every GL test compiles its shaders afresh (no cache left by an earlier run).
+export MESA_SHADER_CACHE_DISABLE=true
 
 mkdir -p "$HOME"
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"

@@ -23,10 +23,15 @@
 
 namespace {
 
-const std::string kProgram = WINDOWS_PROGRAM;
-const std::string kProbe = DIALOG_PROBE;
-const std::string kRunner = RUN_IN_WINE;
-const std::string kMusic = MUSIC_PATH;
+// Paths from the Windows build's test definitions.
+std::string setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+const std::string kProgram = setting("KALMERION_WINDOWS_PROGRAM");
+const std::string kProbe = setting("KALMERION_DIALOG_PROBE");
+const std::string kRunner = setting("KALMERION_RUN_IN_WINE");
+const std::string kMusic = setting("KALMERION_MUSIC");
 
 std::string probe(const std::string& arguments) {
     return runCommand("wine '" + kProbe + "' " + arguments + " 2>/dev/null");
@@ -55,7 +60,10 @@ TEST(WindowsSetupDialog, ResourceHundredHoldsTheSixControlsInTabOrder) {
 
 class WindowsEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test's X server"; }
+    void SetUp() override {
+        ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test's X server";
+        ASSERT_FALSE(kProgram.empty() || kRunner.empty() || kMusic.empty()) << "run by the Windows build's ctest";
+    }
 
     void startDemo(bool withMusic) {
         windowsBefore.clear();

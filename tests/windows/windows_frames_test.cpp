@@ -27,6 +27,11 @@ bool readPicture(const std::string& path, Picture& picture) {
     return !file.empty() && decodePng(picture.rgba, picture.width, picture.height, file.data(), file.size(), true) == 0;
 }
 
+std::string setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 TEST(WindowsFrames, EqualTheLinuxBuildsWithinOneStep) {
     // One time in each of several scenes, at 30 frames a second.
     const std::vector<std::string> times = {"12", "45", "100", "150"};
@@ -34,12 +39,15 @@ TEST(WindowsFrames, EqualTheLinuxBuildsWithinOneStep) {
     std::string timeList;
     for (const std::string& t : times) timeList += " " + t;
 
+    const std::string linuxCapture = setting("KALMERION_LINUX_CAPTURE");
+    const std::string windowsCapture = setting("KALMERION_WINDOWS_CAPTURE");
+    ASSERT_FALSE(linuxCapture.empty() || windowsCapture.empty()) << "run by the Windows build's ctest";
     const std::string linuxDir = makeWorkDir(""), windowsDir = makeWorkDir("");
     const std::string linuxLog =
-        runCommand("MESA_SHADER_CACHE_DISABLE=true '" + std::string(LINUX_CAPTURE) + "' 160 90 30 '" + linuxDir +
+        runCommand("MESA_SHADER_CACHE_DISABLE=true '" + linuxCapture + "' 160 90 30 '" + linuxDir +
                    "'" + timeList + " 2>&1");
     const std::string windowsLog =
-        runCommand("cd '" + windowsDir + "' && MESA_SHADER_CACHE_DISABLE=true wine '" + std::string(WINDOWS_CAPTURE) +
+        runCommand("cd '" + windowsDir + "' && MESA_SHADER_CACHE_DISABLE=true wine '" + windowsCapture +
                    "' 160 90 30 . " + timeList + " 2>&1");
 
     for (size_t i = 0; i < frames.size(); ++i) {
