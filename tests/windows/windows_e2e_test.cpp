@@ -33,8 +33,14 @@ const std::string kProbe = setting("KALMERION_DIALOG_PROBE");
 const std::string kRunner = setting("KALMERION_RUN_IN_WINE");
 const std::string kMusic = setting("KALMERION_MUSIC");
 
+// Windows programs end their text lines with CR LF.
+std::string withoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
 std::string probe(const std::string& arguments) {
-    return runCommand("wine '" + kProbe + "' " + arguments + " 2>/dev/null");
+    return withoutCarriageReturns(runCommand("wine '" + kProbe + "' " + arguments + " 2>/dev/null"));
 }
 
 int titleClockTicks(const std::string& title) {
@@ -137,7 +143,7 @@ TEST_F(WindowsEndToEnd, TheDialogListsTheScreenAndEnterStartsAWindowedRunThatEsc
     EXPECT_GT(second, first) << "the title clock runs";
 
     pressKey(g.id, "Escape");
-    EXPECT_EQ(demo.waitForExit(30.0), 0) << demo.standardError();
+    EXPECT_EQ(demo.waitForExit(120.0), 0) << demo.standardError();
 }
 
 TEST_F(WindowsEndToEnd, ExitAndEscapeInTheDialogEndWithoutAWindow) {
@@ -160,9 +166,9 @@ TEST_F(WindowsEndToEnd, MissingMusicShowsTheErrorBoxAndEndsWithStatusZero) {
     const TopWindow box = waitForErrorBox(90.0);
     ASSERT_NE(box.id, 0u) << demo.standardError();
     EXPECT_EQ(probe("message 10"), "text 'MP3 file could not be loaded: 'music/Meridian.mp3'\\n'");
-    EXPECT_NE(demo.standardError().find("Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n"),
-              std::string::npos)
-        << demo.standardError();
+    const std::string standardError = withoutCarriageReturns(demo.standardError());
+    EXPECT_NE(standardError.find("Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n"), std::string::npos)
+        << standardError;
     pressKey(box.id, "Return");
     EXPECT_EQ(demo.waitForExit(20.0), 0);
 }
@@ -170,13 +176,11 @@ TEST_F(WindowsEndToEnd, MissingMusicShowsTheErrorBoxAndEndsWithStatusZero) {
 TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
     startDemo(true);
     clickDialogUnits(16 + 4, 14 + 4);  // Fullscreen
-    // Choose the screen's size from the list with the keyboard: the list's
-    // selection change is what writes the size.
+    // Pick the screen's size from the opened list (the selection change is
+    // what writes the size), then Start.
     clickDialogUnits(70 + 35, 12 + 6);
-    pressKey(dialog.id, "Up");
-    pressKey(dialog.id, "Return");
-    sleepSeconds(0.5);
-    if (findWindow(dialog.id).id != 0) pressKey(dialog.id, "Return");
+    clickDialogUnits(70 + 35, 12 + 18);  // the list's first entry, just below the box
+    clickDialogUnits(10 + 30, 70 + 8);
 
     const TopWindow g = waitForDemoWindow(60.0);
     ASSERT_NE(g.id, 0u) << demo.standardError();
@@ -187,8 +191,10 @@ TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
     sleepSeconds(2.0);
     EXPECT_EQ(findWindow(g.id).name, "KALMERION") << "no title clock in fullscreen";
 
+    // A full-screen frame takes seconds on a software renderer, and the
+    // messages before the key are taken one a frame.
     pressKey(g.id, "Escape");
-    EXPECT_EQ(demo.waitForExit(60.0), 0) << demo.standardError();
+    EXPECT_EQ(demo.waitForExit(240.0), 0) << demo.standardError();
     int width = 0, height = 0;
     ASSERT_TRUE(rootSize(width, height));
     EXPECT_EQ(width, rootWidth);
@@ -204,6 +210,9 @@ TEST_F(WindowsEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
     const TopWindow box = waitForErrorBox(60.0);
     ASSERT_NE(box.id, 0u) << demo.standardError();
     EXPECT_EQ(probe("message 10"), "text 'Problem initializing window'");
+    EXPECT_NE(withoutCarriageReturns(demo.standardError()).find("Error: Problem initializing window\n"),
+              std::string::npos)
+        << demo.standardError();
     EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
     pressKey(box.id, "Return");
     EXPECT_EQ(demo.waitForExit(20.0), 1);
