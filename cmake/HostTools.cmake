@@ -4,7 +4,11 @@
 # same source tree inside the cross build's own folder (an ExternalProject),
 # never from some other build folder. Each appears here as an imported
 # executable of the usual name, so the custom commands that run them read the
-# same in both builds.
+# same in both builds. The built-in images and the soundtrack are the native
+# build's own outputs (the same generators with the same seeds), made once.
+#
+# Included by cmake/Images.cmake (it needs KALMERION_IMAGES);
+# KALMERION_HOST_DIR is set by the top level.
 #
 # With KALMERION_BUILD_TESTS, the native build also makes the host halves of
 # the Windows tests (they drive the Windows programs under Wine and compare
@@ -12,11 +16,10 @@
 
 include(ExternalProject)
 
-set(KALMERION_HOST_DIR ${CMAKE_BINARY_DIR}/host)
 set(KALMERION_HOST_GENERATORS image_gen text_image_gen shader_embed music_gen)
 set(KALMERION_HOST_TEST_PROGRAMS capture pcm_alignment_check windows_e2e_tests windows_frames_test)
 
-set(host_targets ${KALMERION_HOST_GENERATORS})
+set(host_targets ${KALMERION_HOST_GENERATORS} images music)
 if(KALMERION_BUILD_TESTS)
   list(APPEND host_targets ${KALMERION_HOST_TEST_PROGRAMS})
 endif()
@@ -30,8 +33,15 @@ function(kalmerion_host_program_path name out)
   endif()
 endfunction()
 
-set(host_byproducts)
-foreach(name ${host_targets})
+set(host_byproducts ${KALMERION_HOST_DIR}/music/Meridian.mp3)
+foreach(image ${KALMERION_IMAGES})
+  list(APPEND host_byproducts ${KALMERION_HOST_DIR}/images/${image})
+endforeach()
+set(host_programs ${KALMERION_HOST_GENERATORS})
+if(KALMERION_BUILD_TESTS)
+  list(APPEND host_programs ${KALMERION_HOST_TEST_PROGRAMS})
+endif()
+foreach(name ${host_programs})
   kalmerion_host_program_path(${name} path)
   list(APPEND host_byproducts ${path})
 endforeach()
@@ -60,7 +70,7 @@ ExternalProject_Add(host_tools
 
 # The generators under their own names; the test programs as host_<name>,
 # beside the Windows programs of the same name (capture).
-foreach(name ${host_targets})
+foreach(name ${host_programs})
   kalmerion_host_program_path(${name} path)
   if(name IN_LIST KALMERION_HOST_GENERATORS)
     set(imported ${name})
