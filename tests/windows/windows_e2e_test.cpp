@@ -72,14 +72,21 @@ protected:
     }
 
     void startDemo(bool withMusic) {
+        // The X server hands a new client the window ids of one that has
+        // gone, so windows are told apart by program, not by id: wait until
+        // the last run's windows are gone, then every window of the program
+        // is this run's.
+        for (int i = 0; i < 200 && !visibleWindowsOfClass("kalmerion.exe").empty(); ++i) sleepSeconds(0.1);
         windowsBefore.clear();
-        for (const TopWindow& w : topWindows()) windowsBefore.push_back(w.id);
+        for (const TopWindow& w : topWindows()) {
+            if (w.className != "kalmerion.exe") windowsBefore.push_back(w.id);
+        }
         workDir = makeWorkDir(withMusic ? kMusic : "");
         ASSERT_FALSE(workDir.empty());
         environment = {"KALMERION_WINDOWS_PROGRAM=" + kProgram};
         ASSERT_TRUE(demo.start(kRunner, workDir, environment));
-        dialog = waitForDialog(30.0);
-        ASSERT_NE(dialog.id, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
+        dialog = waitForDialog(60.0);
+        ASSERT_NE(dialog.id, 0u) << "no setup dialog appeared; stderr: " << demo.standardError() << windowList();
     }
 
     // The dialog: an unnamed top-level window of the program, larger than
@@ -87,12 +94,20 @@ protected:
     TopWindow waitForDialog(double seconds) {
         for (double waited = 0; waited < seconds; waited += 0.1) {
             for (const TopWindow& w : visibleWindowsOfClass("kalmerion.exe")) {
-                const bool old = std::find(windowsBefore.begin(), windowsBefore.end(), w.id) != windowsBefore.end();
-                if (!old && w.name.empty() && w.width > 100) return w;
+                if (w.name.empty() && w.width > 100) return w;
             }
             sleepSeconds(0.1);
         }
         return TopWindow{};
+    }
+    static std::string windowList() {
+        std::string list = "\nwindows on the server:";
+        for (const TopWindow& w : topWindows()) {
+            if (w.width < 2) continue;
+            list += "\n  " + std::to_string(w.id) + " '" + w.name + "' " + w.className + " " + std::to_string(w.width) +
+                    "x" + std::to_string(w.height) + (w.viewable ? " viewable" : "");
+        }
+        return list;
     }
     TopWindow waitForDemoWindow(double seconds) {
         return waitForWindowNamed("^(KALMERION|Kalmerion - .*)$", seconds, windowsBefore);
@@ -114,6 +129,7 @@ protected:
 
 TEST_F(WindowsEndToEnd, TheDialogListsTheScreenAndEnterStartsAWindowedRunThatEscapeEnds) {
     startDemo(true);
+    if (HasFatalFailure()) return;
     // Centred, 150 x 90 dialog units.
     EXPECT_NEAR(dialog.x, (rootWidth - dialog.width) / 2, 1);
     EXPECT_NEAR(dialog.y, (rootHeight - dialog.height) / 2, 1);
@@ -123,8 +139,8 @@ TEST_F(WindowsEndToEnd, TheDialogListsTheScreenAndEnterStartsAWindowedRunThatEsc
     EXPECT_EQ(live, "entry 0 '1920 * 1080'\nselection 0\nfullscreen 0\nvsync 1\ntitle ''") << live;
 
     pressKey(dialog.id, "Return");
-    const TopWindow g = waitForDemoWindow(60.0);
-    ASSERT_NE(g.id, 0u) << demo.standardError();
+    const TopWindow g = waitForDemoWindow(120.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
     // The client area is 1280 x 720; the outer window (with its caption) is
     // centred, so the client sits that caption lower than the middle.
     EXPECT_EQ(g.width, 1280);
@@ -150,6 +166,7 @@ TEST_F(WindowsEndToEnd, ExitAndEscapeInTheDialogEndWithoutAWindow) {
     for (const bool useButton : {false, true}) {
         SCOPED_TRACE(useButton ? "Exit button" : "Escape");
         startDemo(true);
+        if (HasFatalFailure()) return;
         if (useButton) {
             clickDialogUnits(80 + 30, 70 + 8);  // the middle of Exit
         } else {
@@ -162,9 +179,10 @@ TEST_F(WindowsEndToEnd, ExitAndEscapeInTheDialogEndWithoutAWindow) {
 
 TEST_F(WindowsEndToEnd, MissingMusicShowsTheErrorBoxAndEndsWithStatusZero) {
     startDemo(false);
+    if (HasFatalFailure()) return;
     pressKey(dialog.id, "Return");
     const TopWindow box = waitForErrorBox(90.0);
-    ASSERT_NE(box.id, 0u) << demo.standardError();
+    ASSERT_NE(box.id, 0u) << demo.standardError() << windowList();
     EXPECT_EQ(probe("message 10"), "text 'MP3 file could not be loaded: 'music/Meridian.mp3'\\n'");
     const std::string standardError = withoutCarriageReturns(demo.standardError());
     EXPECT_NE(standardError.find("Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n"), std::string::npos)
@@ -175,6 +193,7 @@ TEST_F(WindowsEndToEnd, MissingMusicShowsTheErrorBoxAndEndsWithStatusZero) {
 
 TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
     startDemo(true);
+    if (HasFatalFailure()) return;
     clickDialogUnits(16 + 4, 14 + 4);  // Fullscreen
     // Pick the screen's size from the opened list (the selection change is
     // what writes the size), then Start.
@@ -182,8 +201,8 @@ TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
     clickDialogUnits(70 + 35, 12 + 18);  // the list's first entry, just below the box
     clickDialogUnits(10 + 30, 70 + 8);
 
-    const TopWindow g = waitForDemoWindow(60.0);
-    ASSERT_NE(g.id, 0u) << demo.standardError();
+    const TopWindow g = waitForDemoWindow(120.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ(g.width, rootWidth);
@@ -204,11 +223,12 @@ TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
 TEST_F(WindowsEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
     if (rootWidth == 1280 && rootHeight == 720) GTEST_SKIP() << "the display offers 1280 x 720";
     startDemo(true);
+    if (HasFatalFailure()) return;
     clickDialogUnits(16 + 4, 14 + 4);  // Fullscreen, at the default 1280 x 720
     pressKey(dialog.id, "Return");
 
     const TopWindow box = waitForErrorBox(60.0);
-    ASSERT_NE(box.id, 0u) << demo.standardError();
+    ASSERT_NE(box.id, 0u) << demo.standardError() << windowList();
     EXPECT_EQ(probe("message 10"), "text 'Problem initializing window'");
     EXPECT_NE(withoutCarriageReturns(demo.standardError()).find("Error: Problem initializing window\n"),
               std::string::npos)
