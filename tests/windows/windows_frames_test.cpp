@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,8 @@ TEST(WindowsFrames, EqualTheLinuxBuildsWithinOneStep) {
             differing += d > 0;
             brightness += linuxPicture.rgba[k];
         }
+        std::printf("t = %s s: largest difference %d, %zu of %zu channels differ\n", times[i].c_str(), largest,
+                    differing, linuxPicture.rgba.size() / 4 * 3);
         EXPECT_LE(largest, 1) << differing << " channels differ";
         EXPECT_GT(brightness / (linuxPicture.rgba.size() * 0.75), 5.0) << "a lit picture, not two black ones";
     }
