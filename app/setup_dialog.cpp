@@ -6,7 +6,6 @@
 
 #include "app/demo_window.h"
 #include "app/screen_size.h"
-#include "platform/dialog_window.h"
 
 void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) {
     modes = buildDisplayModeList(platformModes);
@@ -22,6 +21,7 @@ void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) 
     fullscreenTicked = false;
     window_.fullscreen = false;
     vsyncTicked = true;
+    focus = SetupControl::vsync;
 }
 
 void SetupDialog::selectMode(int index) {
@@ -39,6 +39,67 @@ void SetupDialog::clickFullscreen(bool ticked) {
 void SetupDialog::clickVsync(bool ticked) {
     vsyncTicked = ticked;
     window_.vsync = ticked;
+}
+
+namespace {
+
+constexpr SetupControl kTemplateOrder[] = {SetupControl::vsync, SetupControl::sizeList, SetupControl::fullscreen,
+                                           SetupControl::exitButton, SetupControl::startButton};
+constexpr int kControls = 5;
+
+bool isTabStop(SetupControl control) { return control != SetupControl::sizeList; }
+
+int groupOf(SetupControl control) {
+    return control == SetupControl::exitButton || control == SetupControl::startButton ? 1 : 0;
+}
+
+// The next control (step +1) or the previous one (step -1) in template order
+// that passes `accept`, wrapping around; the control itself when none does.
+template <typename Accept>
+SetupControl stepFocus(SetupControl from, int step, Accept accept) {
+    const int start = static_cast<int>(from);
+    for (int i = 1; i <= kControls; ++i) {
+        const SetupControl candidate = kTemplateOrder[((start + step * i) % kControls + kControls) % kControls];
+        if (accept(candidate)) return candidate;
+    }
+    return from;
+}
+
+}  // namespace
+
+int SetupDialog::pressKey(platform::DialogKey key) {
+    using platform::DialogKey;
+    const bool forward = key == DialogKey::down || key == DialogKey::right;
+    switch (key) {
+        case DialogKey::tab: focus = stepFocus(focus, 1, isTabStop); return 0;
+        case DialogKey::backTab: focus = stepFocus(focus, -1, isTabStop); return 0;
+        case DialogKey::up:
+        case DialogKey::down:
+        case DialogKey::left:
+        case DialogKey::right:
+            if (focus == SetupControl::sizeList) {
+                // A closed drop-down list keeps the arrows: they choose the
+                // neighbouring size. At either end they choose the entry
+                // shown, so that a list of one size can be chosen too.
+                const int last = static_cast<int>(modes.size()) - 1;
+                int next = selection + (forward ? 1 : -1);
+                next = next < 0 ? 0 : (next > last ? last : next);
+                if (last >= 0) selectMode(next);
+            } else {
+                const int group = groupOf(focus);
+                focus = stepFocus(focus, forward ? 1 : -1, [group](SetupControl c) { return groupOf(c) == group; });
+            }
+            return 0;
+        case DialogKey::space:
+            if (focus == SetupControl::vsync) clickVsync(!vsyncTicked);
+            if (focus == SetupControl::fullscreen) clickFullscreen(!fullscreenTicked);
+            if (focus == SetupControl::exitButton) return setupExit;
+            if (focus == SetupControl::startButton) return setupStart;
+            return 0;
+        case DialogKey::enter: return focus == SetupControl::exitButton ? setupExit : setupStart;
+        case DialogKey::escape: return setupExit;
+    }
+    return 0;
 }
 
 namespace {
@@ -73,6 +134,15 @@ void styleDialog() {
     colours[ImGuiCol_HeaderHovered] = ImVec4(0.80f, 0.45f, 0.15f, 0.8f);
 }
 
+// The keyboard focus: a thin frame around the last widget when it has it.
+void markFocus(const SetupDialog& state, SetupControl control) {
+    if (state.focus != control) return;
+    const ImVec2 low = ImGui::GetItemRectMin();
+    const ImVec2 high = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(low.x - 3.0f, low.y - 3.0f), ImVec2(high.x + 3.0f, high.y + 3.0f),
+                                        ImGui::GetColorU32(ImGuiCol_CheckMark));
+}
+
 // One frame of widgets; returns setupStart or setupExit once a button is
 // pressed, else 0.
 int drawDialog(SetupDialog& state) {
@@ -86,10 +156,18 @@ int drawDialog(SetupDialog& state) {
     // Left column: Fullscreen above V-Sync.
     ImGui::SetCursorPos(ImVec2(28.0f, 26.0f));
     bool fullscreen = state.fullscreenTicked;
-    if (ImGui::Checkbox("Fullscreen", &fullscreen)) state.clickFullscreen(fullscreen);
+    if (ImGui::Checkbox("Fullscreen", &fullscreen)) {
+        state.clickFullscreen(fullscreen);
+        state.focus = SetupControl::fullscreen;
+    }
+    markFocus(state, SetupControl::fullscreen);
     ImGui::SetCursorPos(ImVec2(28.0f, 64.0f));
     bool vsync = state.vsyncTicked;
-    if (ImGui::Checkbox("V-Sync", &vsync)) state.clickVsync(vsync);
+    if (ImGui::Checkbox("V-Sync", &vsync)) {
+        state.clickVsync(vsync);
+        state.focus = SetupControl::vsync;
+    }
+    markFocus(state, SetupControl::vsync);
 
     // Right column: the size list under its label.
     ImGui::SetCursorPos(ImVec2(160.0f, 6.0f));
@@ -97,10 +175,15 @@ int drawDialog(SetupDialog& state) {
     ImGui::SetCursorPos(ImVec2(140.0f, 26.0f));
     ImGui::SetNextItemWidth(140.0f);
     const char* preview = state.selection >= 0 ? state.labels[state.selection].c_str() : "";
-    if (ImGui::BeginCombo("##size", preview, ImGuiComboFlags_HeightLarge)) {
+    const bool listOpen = ImGui::BeginCombo("##size", preview, ImGuiComboFlags_HeightLarge);
+    if (!listOpen) markFocus(state, SetupControl::sizeList);
+    if (listOpen) {
         for (int i = 0; i < static_cast<int>(state.labels.size()); ++i) {
             ImGui::PushID(i);
-            if (ImGui::Selectable(state.labels[i].c_str(), i == state.selection)) state.selectMode(i);
+            if (ImGui::Selectable(state.labels[i].c_str(), i == state.selection)) {
+                state.selectMode(i);
+                state.focus = SetupControl::sizeList;
+            }
             if (i == state.selection) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
@@ -111,8 +194,10 @@ int drawDialog(SetupDialog& state) {
     int result = 0;
     ImGui::SetCursorPos(ImVec2(20.0f, 136.0f));
     if (ImGui::Button("Start", ImVec2(120.0f, 32.0f))) result = setupStart;
+    markFocus(state, SetupControl::startButton);
     ImGui::SetCursorPos(ImVec2(160.0f, 136.0f));
     if (ImGui::Button("Exit", ImVec2(120.0f, 32.0f))) result = setupExit;
+    markFocus(state, SetupControl::exitButton);
     ImGui::End();
     return result;
 }
@@ -130,12 +215,15 @@ int runSetupDialog(DemoWindow& window) {
     for (;;) {
         platform::DialogInput input;
         dialog.beginFrame(input);
-        int result = drawDialog(state);
-        // While the size list is open, Enter and Escape belong to it.
+        // While the size list is open, the keys belong to it.
         const bool listOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-        if (result == 0 && input.enterPressed && !listOpen) result = setupStart;
-        if (result == 0 && input.escapePressed && !listOpen) result = setupExit;
+        int result = 0;
+        for (platform::DialogKey key : input.keys) {
+            if (result == 0 && !listOpen) result = state.pressKey(key);
+        }
         if (result == 0 && input.closeRequested) result = setupExit;
+        const int clicked = drawDialog(state);
+        if (result == 0) result = clicked;
         dialog.endFrame();
         if (result != 0) return result;
     }

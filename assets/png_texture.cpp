@@ -1,5 +1,6 @@
 // Uploading embedded PNG images: decoded on the CPU to RGBA, top row first.
 
+#include <algorithm>
 #include <vector>
 
 #include "assets/png_decoder.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-// A 1 x 1 magenta texel stands in for an image that does not decode, so that
+// Magenta stands in for an image that does not decode, so that
 // a broken file shows up plainly instead of as garbage.
 constexpr uint8_t kMagenta[4] = {255, 0, 255, 255};
 
@@ -45,20 +46,38 @@ GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, Tex
 }
 
 GLuint TextureLoader::loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]) {
+    struct Face {
+        std::vector<uint8_t> pixels;
+        unsigned width = 0, height = 0;
+        bool decoded = false;
+    };
+    Face decoded[6];
+    unsigned size = 0;  // the edge of the first square face that decodes
+    for (int face = 0; face < 6; ++face) {
+        Face& f = decoded[face];
+        f.decoded = decodePng(f.pixels, f.width, f.height, faces[face], byteCounts[face], true) == 0;
+        if (f.decoded && size == 0 && f.width == f.height) size = f.width;
+    }
+    // A cube is complete only when every face has the same square size, and
+    // only a complete cube takes a mip chain: a face that does not decode (or
+    // does not fit) becomes a magenta face of the others' size.
+    if (size == 0) size = 1;
+    const std::vector<uint8_t> magenta = [size] {
+        std::vector<uint8_t> texels(size_t(size) * size * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) std::copy(kMagenta, kMagenta + 4, texels.begin() + long(i));
+        return texels;
+    }();
+
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
     for (int face = 0; face < 6; ++face) {
-        std::vector<uint8_t> pixels;
-        unsigned width = 0, height = 0;
-        const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
-        if (decodePng(pixels, width, height, faces[face], byteCounts[face], true) == 0) {
-            // The alpha the decoder delivers is dropped: stored as RGB.
-            glTexImage2D(target, 0, GL_RGB, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, pixels.data());
-        } else {
-            glTexImage2D(target, 0, GL_RGB, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMagenta);
-        }
+        const Face& f = decoded[face];
+        const bool fits = f.decoded && f.width == size && f.height == size;
+        // The alpha the decoder delivers is dropped: stored as RGB.
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, static_cast<GLsizei>(size),
+                     static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     fits ? f.pixels.data() : magenta.data());
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

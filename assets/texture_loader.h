@@ -19,7 +19,9 @@ struct TextureLoader : GLFunctions {
     GLuint loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored);
 
     // Six PNG faces (+X, -X, +Y, -Y, +Z, -Z) stored as RGB, mip chain
-    // generated once all faces are in place; trilinear, clamped to edge.
+    // generated once all faces are in place; trilinear, clamped to edge. A
+    // face that does not decode, or differs in size from the first square
+    // face, becomes all magenta at that size, so the cube stays complete.
     GLuint loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]);
 
     // A block-compressed DDS image (DXT1, DXT3 or DXT5) uploaded as stored,

@@ -70,6 +70,9 @@ int MusicPlayer::load(const char* path) {
 }
 
 int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
+    // The audio thread may be reading the old buffer: stop it first.
+    platform::closeAudioPlayback(waveOutHandle);
+    waveOutHandle = nullptr;
     std::free(pcmBuffer);
     pcmBuffer = nullptr;
     pcmBytes = 0;
@@ -128,7 +131,12 @@ int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
     return musicLoaded;
 }
 
-void MusicPlayer::play() { waveOutHandle = platform::openAudioPlayback(pcmBuffer, pcmBytes); }
+void MusicPlayer::play() {
+    // Already playing: a second device would play the buffer twice over and
+    // never be closed.
+    if (waveOutHandle != nullptr) return;
+    waveOutHandle = platform::openAudioPlayback(pcmBuffer, pcmBytes);
+}
 
 void MusicPlayer::stop() {
     platform::closeAudioPlayback(waveOutHandle);

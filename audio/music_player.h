@@ -31,9 +31,11 @@ struct MusicPlayer {
 
     // Sizes the buffer as 176400 bytes per second of the decoder's exact
     // duration, decodes from the start, keeps what fits, leaves the rest zero.
+    // Any playback is stopped first: the old buffer goes.
     int decode(const uint8_t* bytes, size_t length);
 
-    // Starts playback of the whole buffer; returns at once.
+    // Starts playback of the whole buffer; returns at once. While it plays,
+    // a second call does nothing.
     void play();
 
     // Stops playback at once, closes the device, then releases the buffer.

@@ -1,18 +1,28 @@
-// Time of every scene pass (at 640 x 360) and of the thirteen post passes
-// (at 1280 x 720) over several frames, printed as tables: milliseconds per
-// frame with each pass finished, relative to the cheapest, and what a GL
-// timer query reports for the same pass (on Mesa's software renderer the
-// query misses most of the rasterisation, which runs on worker threads).
+// Time of every scene pass (at 640 x 360), of the thirteen post passes (at
+// 1280 x 720) and of whole frames of every scene at three window sizes,
+// printed as tables. Each figure is the median over the measured frames of
+//  - the wall time with the work finished,
+//  - the processor time the whole process spent on it (every rasteriser
+//    thread of a software renderer included), which a machine shared with
+//    other work disturbs far less than the wall time,
+//  - and, for single passes, what a GL timer query reports (on Mesa's
+//    software renderer the query misses part of the rasterisation, which
+//    runs on worker threads).
 //
-//   gl_pass_benchmark [FRAMES]
+//   gl_pass_benchmark [FRAMES] [scenes] [post] [frames]
 //
-// Needs an X server. Each pass is finished before and inside its
-// measurement, so that no work is counted against the pass that flushes it.
+// FRAMES (default 5) frames are measured after one to warm up; naming
+// sections runs only those. Needs an X server. Each pass is finished before
+// and inside its measurement, so that no work is counted against the pass
+// that flushes it.
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,19 +34,51 @@
 
 namespace {
 
-struct Row {
-    std::string name;
-    double milliseconds;  // wall time with the pass finished
-    double timerQuery;    // what the GL timer query reports
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Processor time of the whole process, in milliseconds.
+double processMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double wallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Per-frame samples of one measured piece of work.
+struct Samples {
+    std::vector<double> wall, processor, timerQuery;
 };
 
-void printTable(const char* title, const std::vector<Row>& rows) {
+struct Row {
+    std::string name;
+    double milliseconds;  // median wall time with the work finished
+    double processor;     // median processor time of the process
+    double timerQuery;    // median of what the GL timer query reports
+};
+
+Row rowOf(const std::string& name, const Samples& s) {
+    return {name, median(s.wall), median(s.processor), median(s.timerQuery)};
+}
+
+void printTable(const char* title, const std::vector<Row>& rows, const Row* total = nullptr) {
     double cheapest = 1e30;
-    for (const Row& r : rows) cheapest = std::min(cheapest, r.milliseconds);
-    std::printf("\n%s\n%-34s %12s %10s %14s\n", title, "pass", "ms / frame", "relative", "timer query ms");
+    for (const Row& r : rows) cheapest = std::min(cheapest, r.processor);
+    std::printf("\n%s\n%-34s %12s %12s %10s %14s\n", title, "pass", "ms / frame", "CPU ms", "relative",
+                "timer query ms");
     for (const Row& r : rows) {
-        std::printf("%-34s %12.3f %9.1fx %14.3f\n", r.name.c_str(), r.milliseconds, r.milliseconds / cheapest,
-                    r.timerQuery);
+        std::printf("%-34s %12.3f %12.3f %9.1fx %14.3f\n", r.name.c_str(), r.milliseconds, r.processor,
+                    r.processor / cheapest, r.timerQuery);
+    }
+    if (total != nullptr) {
+        std::printf("%-34s %12.3f %12.3f\n", total->name.c_str(), total->milliseconds, total->processor);
     }
 }
 
@@ -46,106 +88,102 @@ void prepare(Demo& demo) {
     demo.init(noLoadingScreen);
 }
 
-double timeGpu(Demo& demo, GLuint query, const std::function<void()>& work) {
-    GLuint64 nanoseconds = 0;
-    // Finish what came before, and finish the pass inside the query: a
-    // software renderer otherwise defers the work into the next read.
+// Measures `work` with everything before it finished and itself finished.
+void measure(Demo& demo, GLuint query, Samples& samples, const std::function<void()>& work) {
     glFinish();
+    const double wall = wallMilliseconds(), processor = processMilliseconds();
     demo.glBeginQuery(GL_TIME_ELAPSED, query);
     work();
     glFinish();
     demo.glEndQuery(GL_TIME_ELAPSED);
+    samples.wall.push_back(wallMilliseconds() - wall);
+    samples.processor.push_back(processMilliseconds() - processor);
+    GLuint64 nanoseconds = 0;
     demo.glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
-    return double(nanoseconds) / 1e6;
+    samples.timerQuery.push_back(double(nanoseconds) / 1e6);
 }
 
-double timeWall(const std::function<void()>& work) {
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
+// Collects each post pass of a frame through the Demo's measuring hook.
 struct PostTimes {
     Demo* demo;
     GLuint query;
-    std::chrono::steady_clock::time_point start;
-    std::vector<double> total = std::vector<double>(14, 0.0);
-    std::vector<double> queried = std::vector<double>(14, 0.0);
+    bool recording = false;
+    double wallStart = 0, processorStart = 0;
+    std::vector<Samples> passes = std::vector<Samples>(14);
+    double frameWall = 0, frameProcessor = 0;  // the current frame's chain so far
 };
 
 void onPostPass(void* context, int pass, bool starting) {
     auto* times = static_cast<PostTimes*>(context);
     glFinish();
     if (starting) {
-        times->start = std::chrono::steady_clock::now();
+        times->wallStart = wallMilliseconds();
+        times->processorStart = processMilliseconds();
         times->demo->glBeginQuery(GL_TIME_ELAPSED, times->query);
         return;
     }
     times->demo->glEndQuery(GL_TIME_ELAPSED);
-    times->total[size_t(pass)] +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - times->start).count();
+    const double wall = wallMilliseconds() - times->wallStart;
+    const double processor = processMilliseconds() - times->processorStart;
     GLuint64 nanoseconds = 0;
     times->demo->glGetQueryObjectui64v(times->query, GL_QUERY_RESULT, &nanoseconds);
-    times->queried[size_t(pass)] += double(nanoseconds) / 1e6;
+    if (!times->recording) return;
+    Samples& s = times->passes[size_t(pass)];
+    s.wall.push_back(wall);
+    s.processor.push_back(processor);
+    s.timerQuery.push_back(double(nanoseconds) / 1e6);
+    times->frameWall += wall;
+    times->frameProcessor += processor;
 }
 
 platform::GLWindow* openWindow(int width, int height) {
     return platform::openGLWindow(platform::offscreenSettings("benchmark", width, height));
 }
 
-}  // namespace
+struct Scene {
+    const char* name;
+    float time;
+};
 
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    if (!platform::initialize()) return 1;
+// In the order of the schedule, so that one timeline runs through them.
+const Scene kScenes[] = {{"scene 3, volumetric tubes", 25}, {"scene 7, picture", 34},
+                         {"scene 5, four spheres", 50},     {"scene 4, metaballs", 70},
+                         {"scene 6, lattice", 100},         {"scene 1, rock tunnels", 145},
+                         {"scene 2, endless zoom", 170}};
+constexpr int kSceneCount = int(sizeof(kScenes) / sizeof(kScenes[0]));
 
-    // Scene passes at 640 x 360, each at a moment of its own scene.
+bool sceneTable(int frames) {
+    screenWidth = 640;
+    screenHeight = 360;
+    platform::GLWindow* window = openWindow(640, 360);
+    if (window == nullptr) return false;
+    std::vector<Row> rows;
     {
-        screenWidth = 640;
-        screenHeight = 360;
-        platform::GLWindow* window = openWindow(640, 360);
-        if (window == nullptr) return 1;
-        struct Scene {
-            const char* name;
-            float time;
-        };
-        // In the order of the schedule, so that one timeline runs through them.
-        const Scene scenes[] = {{"scene 3, volumetric tubes", 25}, {"scene 7, picture", 34},
-                                {"scene 5, four spheres", 50},     {"scene 4, metaballs", 70},
-                                {"scene 6, lattice", 100},         {"scene 1, rock tunnels", 145},
-                                {"scene 2, endless zoom", 170}};
-        std::vector<Row> rows;
         Demo demo(platform::glProcAddress);
         prepare(demo);
         GLuint query = 0;
         demo.glGenQueries(1, &query);
-        for (const Scene& scene : scenes) {
+        for (const Scene& scene : kScenes) {
             demo.runTimelineTo(scene.time, 30.0f);
-            double total = 0, queried = 0;
+            Samples samples, warmUp;
             for (int f = 0; f <= frames; ++f) {
-                double gpu = 0;
-                const double ms = timeWall([&] {
-                    gpu = timeGpu(demo, query, [&] { demo.drawSceneOf(demo.sceneId, scene.time); });
-                });
-                if (f > 0) {  // the first frame warms up
-                    total += ms;
-                    queried += gpu;
-                }
+                measure(demo, query, f > 0 ? samples : warmUp, [&] { demo.drawSceneOf(demo.sceneId, scene.time); });
             }
-            rows.push_back({scene.name, total / frames, queried / frames});
+            rows.push_back(rowOf(scene.name, samples));
         }
         printTable("Scene passes at 640 x 360", rows);
-        platform::closeGLWindow(window);
     }
+    platform::closeGLWindow(window);
+    return true;
+}
 
-    // The post chain at 1280 x 720, during the lattice.
+// The post chain at 1280 x 720, during the lattice.
+bool postTable(int frames) {
+    screenWidth = 1280;
+    screenHeight = 720;
+    platform::GLWindow* window = openWindow(1280, 720);
+    if (window == nullptr) return false;
     {
-        screenWidth = 1280;
-        screenHeight = 720;
-        platform::GLWindow* window = openWindow(1280, 720);
-        if (window == nullptr) return 1;
         Demo demo(platform::glProcAddress);
         prepare(demo);
         demo.runTimelineTo(100.0f, 30.0f);
@@ -155,9 +193,14 @@ int main(int argc, char** argv) {
         demo.postPassHook = onPostPass;
         demo.postPassHookContext = &times;
         demo.frame(100.0f);  // warm up
-        std::fill(times.total.begin(), times.total.end(), 0.0);
-        std::fill(times.queried.begin(), times.queried.end(), 0.0);
-        for (int f = 0; f < frames; ++f) demo.frame(100.0f + f / 30.0f);
+        times.recording = true;
+        Samples chain;
+        for (int f = 0; f < frames; ++f) {
+            times.frameWall = times.frameProcessor = 0;
+            demo.frame(100.0f + float(f + 1) / 30.0f);
+            chain.wall.push_back(times.frameWall);
+            chain.processor.push_back(times.frameProcessor);
+        }
         const char* names[14] = {"",
                                  "1 bright pass (half size)",
                                  "2 chromatic fringe (half size)",
@@ -173,10 +216,84 @@ int main(int argc, char** argv) {
                                  "12 spectral distortion",
                                  "13 FXAA into the window"};
         std::vector<Row> rows;
-        for (int pass = 1; pass <= 13; ++pass) rows.push_back({names[pass], times.total[size_t(pass)] / frames, times.queried[size_t(pass)] / frames});
-        printTable("Post passes at 1280 x 720", rows);
+        for (int pass = 1; pass <= 13; ++pass) rows.push_back(rowOf(names[pass], times.passes[size_t(pass)]));
+        const Row total{"the whole chain", median(chain.wall), median(chain.processor), 0.0};
+        printTable("Post passes at 1280 x 720", rows, &total);
+    }
+    platform::closeGLWindow(window);
+    return true;
+}
+
+// Whole frames (timeline, scene pass, layers and the post chain) of every
+// scene at three window sizes: the cost should follow the pixel count.
+bool frameTable(int frames) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{640, 360}, {1280, 720}, {1920, 1080}};
+    double wall[3][kSceneCount] = {}, processor[3][kSceneCount] = {};
+    for (int i = 0; i < 3; ++i) {
+        screenWidth = int16_t(sizes[i].width);
+        screenHeight = int16_t(sizes[i].height);
+        platform::GLWindow* window = openWindow(sizes[i].width, sizes[i].height);
+        if (window == nullptr) return false;
+        {
+            Demo demo(platform::glProcAddress);
+            prepare(demo);
+            GLuint query = 0;
+            demo.glGenQueries(1, &query);
+            for (int k = 0; k < kSceneCount; ++k) {
+                const float t = kScenes[k].time;
+                demo.runTimelineTo(t, 30.0f);
+                Samples samples, warmUp;
+                for (int f = 0; f <= frames; ++f) {
+                    measure(demo, query, f > 0 ? samples : warmUp,
+                            [&] { demo.frame(t + float(f + 1) / 30.0f); });
+                }
+                wall[i][k] = median(samples.wall);
+                processor[i][k] = median(samples.processor);
+            }
+        }
         platform::closeGLWindow(window);
     }
+    for (int table = 0; table < 2; ++table) {
+        const auto& values = table == 0 ? processor : wall;
+        std::printf("\nWhole frames by scene and window size, %s\n", table == 0 ? "CPU ms" : "wall ms");
+        std::printf("%-28s", "scene");
+        for (const Size& size : sizes) std::printf(" %6d x %-5d", size.width, size.height);
+        std::printf(" %13s %13s\n", "per Mpx 640", "per Mpx 1920");
+        for (int k = 0; k < kSceneCount; ++k) {
+            std::printf("%-28s", kScenes[k].name);
+            for (int i = 0; i < 3; ++i) std::printf(" %14.1f", values[i][k]);
+            const double small = 640.0 * 360.0 / 1e6, large = 1920.0 * 1080.0 / 1e6;
+            std::printf(" %13.1f %13.1f\n", values[0][k] / small, values[2][k] / large);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 5;
+    bool scenes = false, post = false, whole = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "scenes") == 0) {
+            scenes = true;
+        } else if (std::strcmp(argv[i], "post") == 0) {
+            post = true;
+        } else if (std::strcmp(argv[i], "frames") == 0) {
+            whole = true;
+        } else if (std::atoi(argv[i]) > 0) {
+            frames = std::atoi(argv[i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [FRAMES] [scenes] [post] [frames]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!scenes && !post && !whole) scenes = post = whole = true;
+    if (!platform::initialize()) return 1;
+    const bool ok = (!scenes || sceneTable(frames)) && (!post || postTable(frames)) && (!whole || frameTable(frames));
     platform::shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

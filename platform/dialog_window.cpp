@@ -1,34 +1,62 @@
 #include "platform/dialog_window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <imgui.h>
+#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include <cstdio>
 
 namespace platform {
 
+namespace {
+
+// The dialog draws with ImGui's OpenGL 3 backend, whose shaders need GLSL 1.30.
+constexpr const char* kGlslVersion = "#version 130";
+
+bool translateKey(const SDL_KeyboardEvent& key, DialogKey& out) {
+    switch (key.keysym.sym) {
+        case SDLK_TAB: out = (key.keysym.mod & KMOD_SHIFT) != 0 ? DialogKey::backTab : DialogKey::tab; return true;
+        case SDLK_SPACE: out = DialogKey::space; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: out = DialogKey::enter; return true;
+        case SDLK_ESCAPE: out = DialogKey::escape; return true;
+        case SDLK_UP: out = DialogKey::up; return true;
+        case SDLK_DOWN: out = DialogKey::down; return true;
+        case SDLK_LEFT: out = DialogKey::left; return true;
+        case SDLK_RIGHT: out = DialogKey::right; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 bool DialogWindow::open(const char* title, int width, int height) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
         std::fprintf(stderr, "kalmerion: cannot open the setup window: %s\n", SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr || SDL_GL_MakeCurrent(window_, context_) != 0) {
         std::fprintf(stderr, "kalmerion: cannot draw the setup window: %s\n", SDL_GetError());
         close();
         return false;
     }
+    SDL_GL_SetSwapInterval(1);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing is saved between runs
-    ImGui_ImplSDL2_InitForSDLRenderer(window_);
-    ImGui_ImplSDLRenderer_Init(renderer_);
     imguiReady_ = true;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init(kGlslVersion)) {
+        std::fprintf(stderr, "kalmerion: cannot draw the setup window with OpenGL\n");
+        close();
+        return false;
+    }
     SDL_RaiseWindow(window_);
     return true;
 }
@@ -43,35 +71,38 @@ void DialogWindow::beginFrame(DialogInput& input) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) input.closeRequested = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) input.closeRequested = true;
-        if (event.type == SDL_KEYDOWN) {
-            const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input.enterPressed = true;
-            if (key == SDLK_ESCAPE) input.escapePressed = true;
-        }
+        DialogKey key;
+        if (event.type == SDL_KEYDOWN && translateKey(event.key, key)) input.keys.push_back(key);
         haveEvent = SDL_PollEvent(&event) != 0;
     }
-    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 }
 
 void DialogWindow::endFrame() {
     ImGui::Render();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-    SDL_RenderPresent(renderer_);
+    const ImGuiIO& io = ImGui::GetIO();
+    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(window_);
 }
 
 void DialogWindow::close() {
     if (imguiReady_) {
-        ImGui_ImplSDLRenderer_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
+        if (ImGui::GetIO().BackendRendererUserData != nullptr) ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetIO().BackendPlatformUserData != nullptr) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         imguiReady_ = false;
     }
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+    if (context_ != nullptr) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+    }
+    context_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     // Let the window system see the window go before the demo window opens.

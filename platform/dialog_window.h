@@ -1,18 +1,32 @@
 #pragma once
 
+#include <vector>
+
 // A small borderless window for modal Dear ImGui screens (the setup dialog).
-// The window and its renderer live here, in the platform layer; the caller
-// only issues ImGui widget calls between beginFrame and endFrame.
+// The window, its OpenGL context and the ImGui backends live here, in the
+// platform layer; the caller only issues ImGui widget calls between
+// beginFrame and endFrame.
 
 struct SDL_Window;
-struct SDL_Renderer;
 
 namespace platform {
 
+// The keys a dialog answers, as pressed (auto-repeat included), in order.
+enum class DialogKey {
+    tab,
+    backTab,  // Shift+Tab
+    space,
+    enter,
+    escape,
+    up,
+    down,
+    left,
+    right,
+};
+
 struct DialogInput {
     bool closeRequested = false;  // the window was closed (Alt+F4, the window manager)
-    bool enterPressed = false;
-    bool escapePressed = false;
+    std::vector<DialogKey> keys;
 };
 
 class DialogWindow {
@@ -23,8 +37,8 @@ public:
     ~DialogWindow() { close(); }
 
     // Opens a borderless window of the given size centred on the primary
-    // display and creates the ImGui context. False when the window system
-    // refuses; nothing is left open then.
+    // display, with an OpenGL context, and creates the ImGui context. False
+    // when the window system refuses; nothing is left open then.
     bool open(const char* title, int width, int height);
 
     // Waits briefly for input, hands it to ImGui and starts an ImGui frame
@@ -38,7 +52,7 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
     bool imguiReady_ = false;
 };
 

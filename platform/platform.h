@@ -33,6 +33,12 @@ std::vector<DisplayMode> displayModes();
 // The desktop size of the primary display, or false when unknown.
 bool desktopSize(int& width, int& height);
 
+// Whether the mode a fullscreen window ended up in is the one it asked for:
+// the same size at 32 bits. The window system records a fullscreen mode and
+// switches only when the window is shown, so a listed mode can still be
+// refused then; the window must not go on at another size.
+bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current);
+
 struct GLWindowSettings {
     const char* title = "";
     int width = 0;
@@ -79,7 +85,12 @@ enum class WindowEvent {
     other,        // anything else, handled and consumed
 };
 
-// Takes at most one event from the queue, without waiting.
+// Takes at most one event from the queue, without waiting. While a visible
+// window is open, only what the demo answers is queued at all (key presses,
+// the window's close, quit): pointer motion, buttons, the wheel, key
+// releases, text input and the other window events are dropped as they
+// arrive, so that no backlog of them can delay Escape when one event is
+// taken per frame.
 WindowEvent takeEvent();
 
 }  // namespace platform

@@ -13,6 +13,7 @@ struct GLWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    bool filtersEvents = false;  // the events the demo never answers are dropped while it is open
 };
 
 bool initialize() {
@@ -59,7 +60,33 @@ bool desktopSize(int& width, int& height) {
     return true;
 }
 
+bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current) {
+    return current.width == requestedWidth && current.height == requestedHeight && current.bytesPerPixel == 4;
+}
+
 namespace {
+
+// While the demo window is open, only what it answers enters the queue: a
+// quit request, a key press, the window's close. SDL queues every pointer
+// motion (and window, focus and text event) on its own, so with one event
+// taken per frame anything else would pile up ahead of Escape.
+int keepAnsweredEvents(void* /*unused*/, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN: return 1;
+        case SDL_WINDOWEVENT: return event->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+        default: return 0;
+    }
+}
+
+void keepOnlyAnsweredEvents(bool on) {
+    if (on) {
+        SDL_SetEventFilter(keepAnsweredEvents, nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    } else {
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+}
 
 void requestContextAttributes(bool debugContext) {
     SDL_GL_ResetAttributes();
@@ -150,8 +177,24 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     }
 
     if (!settings.hidden) {
+        keepOnlyAnsweredEvents(true);
+        result->filtersEvents = true;
         SDL_ShowWindow(result->window);
         SDL_RaiseWindow(result->window);
+    }
+    if (settings.fullscreen && !settings.hidden) {
+        // The mode switch happens on showing, and SDL goes on whatever the
+        // driver answered: look at the mode the display is in now.
+        SDL_DisplayMode current{};
+        const int display = SDL_GetWindowDisplayIndex(result->window);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &current) == 0;
+        const DisplayMode now{current.w, current.h, static_cast<int>(SDL_BYTESPERPIXEL(current.format))};
+        if (!known || !fullscreenModeTaken(settings.width, settings.height, now)) {
+            std::fprintf(stderr, "kalmerion: the display refused the %d x %d mode (it is at %d x %d)\n",
+                         settings.width, settings.height, now.width, now.height);
+            closeGLWindow(result);
+            return nullptr;
+        }
     }
     // A refused swap interval is not an error: frames are then paced by the
     // driver's default.
@@ -167,6 +210,7 @@ void closeGLWindow(GLWindow* window) {
     }
     // Destroying a fullscreen window restores the desktop's display mode.
     if (window->window != nullptr) SDL_DestroyWindow(window->window);
+    if (window->filtersEvents) keepOnlyAnsweredEvents(false);
     SDL_ShowCursor(SDL_ENABLE);
     delete window;
 }
@@ -188,8 +232,12 @@ WindowEvent takeEvent() {
         case SDL_QUIT: return WindowEvent::quitRequest;
         case SDL_WINDOWEVENT:
             return event.window.event == SDL_WINDOWEVENT_CLOSE ? WindowEvent::quitRequest : WindowEvent::other;
-        case SDL_KEYDOWN:
-            return event.key.keysym.sym == SDLK_ESCAPE ? WindowEvent::quitRequest : WindowEvent::other;
+        case SDL_KEYDOWN: {
+            // Escape, or the Escape character typed as Ctrl+[.
+            const SDL_Keysym& key = event.key.keysym;
+            const bool escapeCharacter = key.sym == SDLK_LEFTBRACKET && (key.mod & KMOD_CTRL) != 0;
+            return key.sym == SDLK_ESCAPE || escapeCharacter ? WindowEvent::quitRequest : WindowEvent::other;
+        }
         default: return WindowEvent::other;
     }
 }

@@ -46,6 +46,10 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 export DISPLAY=":$display"
+# Every run compiles every shader afresh: with Mesa's on-disk cache a second
+# run would skip the compiles and their warnings, and pass where a fresh
+# machine fails.
+export MESA_SHADER_CACHE_DISABLE=true
 echo "test: started Xvfb on $DISPLAY"
 
 echo "== tests =="

@@ -46,8 +46,13 @@ public:
     explicit Demo(GLProcLookup lookup = nullptr);
 
     // Builds every GPU resource, drawing a loading-screen step after each
-    // task. Always true: no build step reports failure.
+    // task, and runs initTimeline. Always true: no build step reports failure.
     bool init(DemoWindow& window);
+
+    // The start-up steps that need no GL context: the camera starts where
+    // the first scene asks it to be. init runs them; a tool that only steps
+    // the timeline runs them itself, so that it starts as the demo does.
+    void initTimeline();
 
     // Builds the 17 full-screen programs (post passes, then scenes), one
     // loading-screen step after each.

@@ -9,12 +9,14 @@ void Demo::loadingStepDone(DemoWindow& window) {
     ++loadingStep;
 }
 
+void Demo::initTimeline() { camera.position = cameraPosition; }
+
 bool Demo::init(DemoWindow& window) {
     createRenderTargets(*this, screenWidth, screenHeight, targets);
     loadingStepDone(window);
     createFullscreenTriangle(*this, fullscreen);
     loadingStepDone(window);
-    camera.position = cameraPosition;
+    initTimeline();
     createPostPrograms(window);
     loadingStepDone(window);
     textRenderer.init();

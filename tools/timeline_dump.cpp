@@ -122,6 +122,7 @@ bool readLine(std::FILE* in, std::string& line) {
 
 int main() {
     Demo demo;
+    demo.initTimeline();
     std::string line;
     long lineNumber = 0;
     bool haveTime = false;

@@ -42,36 +42,45 @@ float flicker(float a, float b, float threshold)
 }
 
 // The overlay layer as a damaged film: a rolling band that shifts rows
-// sideways, vertical jumps, grain and moving dark bands.
-vec3 distortedLayer(vec2 uv)
+// sideways, vertical jumps, grain and moving dark bands. Gives where the
+// layer's red is read (green and blue are read halfway between that point
+// and uv) and, in `shade`, the grain and bands that darken it.
+vec2 distortedLayer(vec2 uv, out float shade)
 {
-    float band = 1.0 / (1.0 + 40.0 * pow(uv.y - mod(time / 4.0, 1.0), 2.0));
+    // Squared by multiplication: pow() of a negative base is undefined.
+    float bandOffset = uv.y - mod(time / 4.0, 1.0);
+    float band = 1.0 / (1.0 + 40.0 * bandOffset * bandOffset);
     vec2 q;
     q.x = uv.x + sin(20.0 * uv.y + time) / 50.0 * flicker(4.0, 4.0, 0.3) * (1.0 + cos(80.0 * time)) * band;
     float jump = 0.05 * flicker(2.0, 3.0, 0.9) *
                  (sin(time) * sin(20.0 * time) + (0.5 + 0.1 * sin(200.0 * time) * cos(time)));
     q.y = mod(uv.y + jump, 1.0);
-    vec3 m = vec3(texture(PostTexture, q).r, texture(PostTexture, (uv + q) / 2.0).gb);
-    m *= hashReduced(uv + time);
-    m *= clamp(sin(25.3 * uv.y + 1.9 * time) + sin(17.9 * uv.y + 1.7 * time) + 1.0, 0.1, 1.0);
-    return m;
+    shade = hashReduced(uv + time);
+    shade *= clamp(sin(25.3 * uv.y + 1.9 * time) + sin(17.9 * uv.y + 1.7 * time) + 1.0, 0.1, 1.0);
+    return q;
 }
 
-// A separable Gaussian cross over the occlusion image; the vertical arm is
-// gathered once per horizontal tap.
+// A separable Gaussian cross over the occlusion image. The cross adds the
+// whole vertical arm once per horizontal tap, and that arm is the same every
+// time: it is gathered once and counted five times (nine reads, not thirty).
 float occlusion(vec2 uv)
 {
     const float offsets[5] = float[](-3.23077, -1.38462, 0.0, 1.38462, 3.23077);
     const float weights[5] = float[](0.0702703, 0.316216, 0.227027, 0.316216, 0.0702703);
     vec2 texel = vec2(2.0 / resolution.x, 2.0 / resolution.y);
-    float a = 0.0;
-    for (int u = 0; u < 5; u++) {
-        a += texture(SSAOTexture, uv + vec2(texel.x * offsets[u], 0.0)).r * weights[u];
-        for (int v = 0; v < 5; v++) {
-            a += texture(SSAOTexture, uv + vec2(0.0, texel.y * offsets[v])).r * weights[v];
+    float centre = texture(SSAOTexture, uv).r;
+    float horizontal = 0.0;
+    float vertical = 0.0;
+    for (int k = 0; k < 5; k++) {
+        if (k == 2) {
+            horizontal += centre * weights[k];
+            vertical += centre * weights[k];
+        } else {
+            horizontal += texture(SSAOTexture, uv + vec2(texel.x * offsets[k], 0.0)).r * weights[k];
+            vertical += texture(SSAOTexture, uv + vec2(0.0, texel.y * offsets[k])).r * weights[k];
         }
     }
-    return a / 6.0;
+    return (horizontal + 5.0 * vertical) / 6.0;
 }
 
 vec3 filmicCurve(vec3 i)
@@ -99,15 +108,23 @@ void main()
     vec3 flare = vec3(0.0);
     for (int k = 0; k < 5; k++) {
         vec2 b = fract(g + ghostStep * float(k));
-        float weight = pow(1.0 - length(0.5 - b) / halfDiagonal, 16.0);
+        float weight = max(0.0, 1.0 - length(0.5 - b) / halfDiagonal);
+        weight *= weight;  // to the 16th power by squaring
+        weight *= weight;
+        weight *= weight;
+        weight *= weight;
         flare += texture(SunTexture, b).rgb * vec3(0.2, 0.1, 0.7);
         flare += texture(BloomTexture1, b).rgb * weight * 0.3;
     }
     flare *= palette(length(0.5 - g) / halfDiagonal);
 
-    // Halo.
-    float haloWeight = pow(1.0 - length(0.5 - fract(g + normalize(ghostStep) * 0.6)) / halfDiagonal, 2.0);
-    vec2 haloOffset = normalize(ghostStep / vec2(1.0, aspect)) * 0.6;
+    // Halo. The exact centre (both sizes odd) has no direction of its own:
+    // it takes a fixed one rather than normalising a zero vector.
+    vec2 haloDirection = dot(ghostStep, ghostStep) > 0.0 ? normalize(ghostStep) : vec2(1.0, 0.0);
+    vec2 aspectStep = ghostStep / vec2(1.0, aspect);
+    vec2 haloAspectDirection = dot(aspectStep, aspectStep) > 0.0 ? normalize(aspectStep) : vec2(1.0, 0.0);
+    float haloWeight = pow(max(0.0, 1.0 - length(0.5 - fract(g + haloDirection * 0.6)) / halfDiagonal), 2.0);
+    vec2 haloOffset = haloAspectDirection * 0.6;
     flare += chromaticSample(SunTexture, 1.0 - e, haloOffset) * haloWeight;
     vec3 bloomHalo = chromaticSample(BloomTexture1, 1.0 - e, haloOffset) * haloWeight * 0.02;
 
@@ -118,9 +135,18 @@ void main()
         s = mix(s, dof.rgb, smoothstep(0.0, 0.1, dof.a));
     }
 
-    vec3 layer = distort > 0.0 ? distortedLayer(uv) : texture(PostTexture, uv).rgb;
+    // The overlay layer, read at most twice: straight at uv, with both reads
+    // landing on uv, or through the film distortion. The second read also
+    // serves the switched-off output below.
+    float shade = 1.0;
+    vec2 q = distort > 0.0 ? distortedLayer(uv, shade) : uv;
+    vec4 layerRed = texture(PostTexture, q);
+    vec4 layerGreenBlue = texture(PostTexture, disable < 1.0 ? uv : (uv + q) / 2.0);
+    vec3 layer = vec3(layerRed.r, layerGreenBlue.gb) * shade;
 
-    s *= pow(occlusion(uv), 2.5);
+    // The occlusion image may dip a little below zero where every tap
+    // occludes; pow() of a negative base is undefined.
+    s *= pow(max(occlusion(uv), 0.0), 2.5);
 
     vec3 bloom = (texture(BloomTexture1, uv).rgb + texture(BloomTexture2, uv).rgb) * vec3(0.6, 0.5, 0.8);
     vec3 coarseBloom = texture(BloomTexture3, uv).rgb;
@@ -135,5 +161,5 @@ void main()
     o = mix(o, overlayBlend(o, texture(OverlayTexture, uv).rgb), overlay);
     colourOut = vec4(o, sqrt(dot(o, lumaWeights)));
 
-    if (disable < 1.0) colourOut = texture(PostTexture, uv);
+    if (disable < 1.0) colourOut = layerGreenBlue;
 }

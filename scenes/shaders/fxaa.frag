@@ -21,14 +21,19 @@ float lumaAt(vec2 p)
     return textureLod(fboTexture, p, 0.0).a;
 }
 
-// Texel offsets must be compile-time constants, hence a macro.
-#define LUMA_NEIGHBOUR(x, y) textureLodOffset(fboTexture, pos, 0.0, ivec2(x, y)).a
+// The centre and its eight neighbours lie on texel centres, where a filtered
+// read returns the texel itself: they are fetched unfiltered, which costs a
+// fraction of a filtered read, with the edge clamped as the sampler would.
+// (`pixel` and `lastTexel` are main's.)
+#define LUMA_NEIGHBOUR(x, y) texelFetch(fboTexture, clamp(pixel + ivec2(x, y), ivec2(0), lastTexel), 0).a
 
 void main()
 {
     vec2 texel = 1.0 / resolution;
     vec2 pos = gl_FragCoord.xy / resolution;
-    vec4 centre = textureLod(fboTexture, pos, 0.0);
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 lastTexel = textureSize(fboTexture, 0) - 1;
+    vec4 centre = texelFetch(fboTexture, clamp(pixel, ivec2(0), lastTexel), 0);
     float lumaM = centre.a;
 
     float lumaS = LUMA_NEIGHBOUR(0, 1);
@@ -84,28 +89,32 @@ void main()
         posB.x += stepLength * 0.5;
     }
     vec2 along = horizontalSpan ? vec2(texel.x, 0.0) : vec2(0.0, texel.y);
-    vec2 posN = posB - along * searchStep0;
-    vec2 posP = posB + along * searchStep0;
 
+    // Walk both ways in steps of 1, 1.5 and 12 pixels until each end is
+    // found. A loop rather than unrolled steps, so that a group of pixels
+    // stops as soon as all of them have found their ends.
     float gradientScaled = gradient / 4.0;
     bool centreBelow = lumaM - lumaPair * 0.5 < 0.0;
-    float lumaEndN = lumaAt(posN) - lumaPair * 0.5;
-    float lumaEndP = lumaAt(posP) - lumaPair * 0.5;
-    bool doneN = abs(lumaEndN) >= gradientScaled;
-    bool doneP = abs(lumaEndP) >= gradientScaled;
-    if (!doneN) posN -= along * searchStep1;
-    if (!doneP) posP += along * searchStep1;
-    if (!doneN || !doneP) {
-        if (!doneN) lumaEndN = lumaAt(posN) - lumaPair * 0.5;
-        if (!doneP) lumaEndP = lumaAt(posP) - lumaPair * 0.5;
+    vec2 posN = posB;
+    vec2 posP = posB;
+    float lumaEndN = 0.0;
+    float lumaEndP = 0.0;
+    bool doneN = false;
+    bool doneP = false;
+    float stride = searchStep0;
+    while (true) {
+        if (!doneN) {
+            posN -= along * stride;
+            lumaEndN = lumaAt(posN) - lumaPair * 0.5;
+        }
+        if (!doneP) {
+            posP += along * stride;
+            lumaEndP = lumaAt(posP) - lumaPair * 0.5;
+        }
         doneN = abs(lumaEndN) >= gradientScaled;
         doneP = abs(lumaEndP) >= gradientScaled;
-        if (!doneN) posN -= along * searchStep2;
-        if (!doneP) posP += along * searchStep2;
-        if (!doneN || !doneP) {
-            if (!doneN) lumaEndN = lumaAt(posN) - lumaPair * 0.5;
-            if (!doneP) lumaEndP = lumaAt(posP) - lumaPair * 0.5;
-        }
+        if ((doneN && doneP) || stride == searchStep2) break;
+        stride = stride == searchStep0 ? searchStep1 : searchStep2;
     }
 
     float distanceN = horizontalSpan ? pos.x - posN.x : pos.y - posN.y;

@@ -18,12 +18,15 @@ vec2 barrel(vec2 q, float k)
 }
 
 // Red through green to blue as x runs from 0 to 1, in display gamma.
+// Below the middle the colour mixes red and green, above it green and blue,
+// so one of red and blue is always 0 and one power serves the other.
 vec3 spectrum(float x)
 {
     float c = x <= 0.5 ? 1.0 : 0.0;
     float l = clamp((x - 1.0 / 6.0) / (5.0 / 6.0 - 1.0 / 6.0), 0.0, 1.0);
     float r = clamp(1.0 - abs(2.0 * l - 1.0), 0.0, 1.0);
-    return pow(vec3(c * (1.0 - r), r, (1.0 - c) * (1.0 - r)), vec3(1.0 / 2.2));
+    float outer = pow(1.0 - r, 1.0 / 2.2);
+    return vec3(c * outer, pow(r, 1.0 / 2.2), (1.0 - c) * outer);
 }
 
 void main()
@@ -35,19 +38,20 @@ void main()
     vec2 a = barrel(vec2(1.0), 75.0 * range.x);
     vec2 e = clamp((uv - (1.0 - a)) / (a - (1.0 - a)), 0.0, 1.0);
 
-    if (disable < 1.0) {
-        colourOut = texture(fboTexture, e);
-        return;
-    }
-
+    // Eight taps at x = (j + dither) / 7, dither in 0..1. The first always
+    // falls below 1/6 (pure red) and the last two above 5/6 (pure blue), so
+    // only the five between need the spectrum. With the bend switched off,
+    // the first tap reads the zoomed image straight instead.
     float dither = hash(e + fract(time));
-    vec3 total = vec3(0.0);
-    vec3 colour = vec3(0.0);
-    for (int j = 0; j < 8; j++) {
+    bool bend = disable >= 1.0;
+    vec4 first = texture(fboTexture, bend ? barrel(e, 75.0 * mix(halfRange.x, range.x, dither / 7.0)) : e);
+    vec3 total = vec3(1.0, 0.0, 0.0);
+    vec3 colour = vec3(first.r, 0.0, 0.0);
+    for (int j = 1; j < 8; j++) {
         float x = (float(j) + dither) / 7.0;
-        vec3 w = spectrum(x);
+        vec3 w = j < 6 ? spectrum(x) : vec3(0.0, 0.0, 1.0);
         total += w;
         colour += w * texture(fboTexture, barrel(e, 75.0 * mix(halfRange.x, range.x, x))).rgb;
     }
-    colourOut = vec4(colour / total, 1.0);
+    colourOut = bend ? vec4(colour / total, 1.0) : first;
 }

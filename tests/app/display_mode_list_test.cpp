@@ -42,6 +42,28 @@ TEST(DisplayModeList, DefaultSelection) {
     EXPECT_EQ(defaultModeSelection({{1280, 720}, {800, 600}, {1280, 720}, {640, 480}}), 2);
 }
 
+TEST(FullscreenMode, TheModeAfterShowingMustBeTheRequest) {
+    struct Case {
+        const char* name;
+        platform::DisplayMode current;
+        bool taken;
+    };
+    // A request for 1280 x 720 at 32 bits, and the mode the display is in
+    // once the window shows.
+    const Case cases[] = {
+        {"switched", {1280, 720, 4}, true},
+        {"refused: still the desktop size", {1920, 1080, 4}, false},
+        {"only the width matches", {1280, 1024, 4}, false},
+        {"only the height matches", {960, 720, 4}, false},
+        {"the size at 16 bits", {1280, 720, 2}, false},
+        {"nothing known", {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::fullscreenModeTaken(1280, 720, c.current), c.taken);
+    }
+}
+
 TEST(SetupDialog, WritesItsValuesOnlyWhenTheViewerActs) {
     screenWidth = 1280;
     screenHeight = 720;

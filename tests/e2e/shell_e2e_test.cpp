@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -64,9 +65,11 @@ protected:
         workDir = makeWorkDir(withMusic ? kMusic : "");
         ASSERT_FALSE(workDir.empty());
         ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
-        dialog = waitForDialog(15.0);
+        dialog = waitForDialog(30.0);
         ASSERT_NE(dialog, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
     }
+
+    void quitAfterPointerBurst(const std::string& key);
 
     int rootWidth = 0, rootHeight = 0;
     std::vector<unsigned long> windowsBefore;
@@ -194,6 +197,79 @@ TEST_F(ShellEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
         << demo.standardError();
     pressKey(box, "Return");
     EXPECT_EQ(demo.waitForExit(10.0), 1);
+}
+
+// Each queued event would take a frame of its own (a software renderer draws
+// a few frames a second here): a backlog of 600 pointer moves would hold the
+// key back for minutes. Nothing the demo ignores may be queued, so the key
+// comes within a few frames.
+void ShellEndToEnd::quitAfterPointerBurst(const std::string& key) {
+    startDemo(true);
+    pressKey(dialog, "Return");
+    const TopWindow g = waitForDemoWindow(15.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError();
+    // Running: the title clock has taken over. It is rewritten every fourth
+    // frame, which gives the pace of frames on this machine.
+    auto titleChange = [&](std::string& title) {
+        const std::string before = title;
+        for (int i = 0; i < 1200 && title == before; ++i, sleepSeconds(0.05)) title = findWindow(g.id).name;
+        return std::chrono::steady_clock::now();
+    };
+    std::string title = findWindow(g.id).name;
+    while (titleClockTicks(title) < 0) {
+        const std::string before = title;
+        titleChange(title);
+        ASSERT_NE(title, before) << "no title clock";
+    }
+    const auto first = titleChange(title);
+    const auto second = titleChange(title);
+    const double framePeriod = std::chrono::duration<double>(second - first).count() / 4.0;
+
+    std::string moves = "xdotool";
+    for (int i = 0; i < 600; ++i) {
+        moves += " mousemove --window " + std::to_string(g.id) + " " + std::to_string(100 + (i * 37) % 1000) + " " +
+                 std::to_string(100 + (i * 53) % 500);
+    }
+    runCommand(moves + " 2>/dev/null");
+    // A few frames for the key (and its modifier) and shutdown, not 600.
+    const double allowed = 5.0 + 20.0 * framePeriod;
+    pressKey(g.id, key);
+    EXPECT_EQ(demo.waitForExit(allowed), 0) << "no exit within " << allowed << " s (20 frames of " << framePeriod
+                                            << " s and 5 s) of " << key << "; stderr: " << demo.standardError();
+}
+
+TEST_F(ShellEndToEnd, EscapeEndsTheRunAtOnceAfterABurstOfPointerMotion) { quitAfterPointerBurst("Escape"); }
+
+TEST_F(ShellEndToEnd, TheEscapeCharacterEndsTheRunAtOnceAfterABurstOfPointerMotion) {
+    quitAfterPointerBurst("ctrl+bracketleft");  // Ctrl+[ types the Escape character
+}
+
+TEST_F(ShellEndToEnd, TheDialogWorksFromTheKeyboard) {
+    // Down reaches the size list, Down again chooses the screen's own size
+    // (the test server's only one), Tab moves on to Fullscreen, Space ticks
+    // it, Enter starts. Unchosen, the size would stay 1280 x 720, which this
+    // display refuses in fullscreen.
+    startDemo(true);
+    pressKey(dialog, "Down Down Tab space Return");
+    const TopWindow g = waitForDemoWindow(15.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError();
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, rootWidth);
+    EXPECT_EQ(g.height, rootHeight);
+    sleepSeconds(1.0);
+    EXPECT_EQ(findWindow(g.id).name, "KALMERION") << "no title clock: the run is fullscreen";
+    pressKey(g.id, "Escape");
+    EXPECT_EQ(demo.waitForExit(90.0), 0) << demo.standardError();
+}
+
+TEST_F(ShellEndToEnd, EnterOnTheFocusedExitButtonLeaves) {
+    // From V-Sync, Tab, Tab reaches Exit; Enter there presses Exit, not the
+    // default Start.
+    startDemo(true);
+    pressKey(dialog, "Tab Tab Return");
+    EXPECT_EQ(demo.waitForExit(10.0), 0);
+    EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
 }
 
 TEST_F(ShellEndToEnd, TheMusicPlaysFromItsStartAndStopsOnEscape) {

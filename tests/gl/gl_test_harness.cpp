@@ -1,5 +1,7 @@
 #include "gl_test_harness.h"
 
+#include <cstdlib>
+
 #include "gl/texture_presets.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"  // generated: the shared full-screen vertex stage
@@ -10,9 +12,25 @@ platform::GLWindow* GLTest::window_ = nullptr;
 
 namespace {
 
-void GLAPIENTRY onDebugMessage(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum severity, GLsizei /*length*/,
+// Which debug-output messages fail a test:
+// - every error (GL_DEBUG_TYPE_ERROR): a call the driver refused;
+// - every message of the shader compiler, warnings included: all shaders
+//   compiled here are our own, and a warning there (a variable used before
+//   it is written, say) is a fault in them. Mesa reports them at high
+//   severity; the source decides, whatever the severity;
+// - anything else of high severity (undefined behaviour the driver noticed).
+// Performance, portability and notification messages only inform.
+// The driver reports shader compiles only when it really compiles: the test
+// command disables Mesa's shader cache, or a cached shader from an earlier
+// run would hide its warnings.
+bool failsTheTest(GLenum source, GLenum type, GLenum severity) {
+    return type == GL_DEBUG_TYPE_ERROR || source == GL_DEBUG_SOURCE_SHADER_COMPILER ||
+           severity == GL_DEBUG_SEVERITY_HIGH;
+}
+
+void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum severity, GLsizei /*length*/,
                                const GLchar* message, const void* /*user*/) {
-    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) GLTest::errors().push_back(message);
+    if (failsTheTest(source, type, severity)) GLTest::errors().push_back(message);
 }
 
 }  // namespace
@@ -24,6 +42,9 @@ std::vector<std::string>& GLTest::errors() {
 
 void GLTest::SetUpTestSuite() {
     if (window_ != nullptr) return;
+    // Compile every shader afresh, however the tests are started (CTest and
+    // the test command set this too): see failsTheTest.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ASSERT_TRUE(platform::initialize()) << "needs an X server (the test command starts Xvfb)";
     platform::GLWindowSettings settings = platform::offscreenSettings("gl test", 64, 64);
     settings.debugContext = true;

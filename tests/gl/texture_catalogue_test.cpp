@@ -1,5 +1,6 @@
 // The real catalogue, loaded by a real Demo, read back from GL.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "embedded_images.h"
 #include "gl_test_harness.h"
 #include "platform/platform.h"
+#include "support/png_builder.h"
 #include "timeline/demo.h"
 
 namespace {
@@ -123,6 +125,61 @@ TEST_F(TextureCatalogue, CubeMapsHaveSixCompleteFaces) {
         EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+// A square RGB PNG of one colour.
+std::vector<uint8_t> solidPng(uint32_t size, uint8_t r, uint8_t g, uint8_t b) {
+    PngBuilder p;
+    p.width = p.height = size;
+    p.colourType = 2;
+    std::vector<uint8_t> scanlines;
+    for (uint32_t y = 0; y < size; ++y) {
+        scanlines.push_back(0);
+        for (uint32_t x = 0; x < size; ++x) scanlines.insert(scanlines.end(), {r, g, b});
+    }
+    return p.imageData(scanlines).end().bytes();
+}
+
+TEST_F(TextureCatalogue, ABrokenCubeFaceIsAMagentaFaceOfTheSameSize) {
+    const std::vector<uint8_t> good = solidPng(8, 10, 200, 30);
+    const std::vector<uint8_t> broken = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    const std::vector<uint8_t> smaller = solidPng(4, 10, 200, 30);
+    struct Case {
+        const char* name;
+        int oddFace;
+        const std::vector<uint8_t>* oddBytes;
+    };
+    const Case cases[] = {{"a face that does not decode", 2, &broken}, {"a face of another size", 5, &smaller}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t* faces[6];
+        size_t sizes[6];
+        for (int face = 0; face < 6; ++face) {
+            const std::vector<uint8_t>& bytes = face == c.oddFace ? *c.oddBytes : good;
+            faces[face] = bytes.data();
+            sizes[face] = bytes.size();
+        }
+        TextureLoader loader;
+        loader.load(platform::glProcAddress);
+        const GLuint cube = loader.loadPngCubeMap(faces, sizes);
+        // A complete cube: the mip chain was made without an error (the
+        // harness fails the test on any), every face 8 x 8 with 4 levels.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+        for (int face = 0; face < 6; ++face) {
+            const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+            EXPECT_EQ(level(target, 0, GL_TEXTURE_WIDTH), 8) << face;
+            EXPECT_EQ(level(target, 0, GL_TEXTURE_HEIGHT), 8) << face;
+            EXPECT_EQ(levelCount(target), 4) << face;
+            std::vector<uint8_t> texels(8 * 8 * 3);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(target, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+            const uint8_t expected[3] = {uint8_t(face == c.oddFace ? 255 : 10), uint8_t(face == c.oddFace ? 0 : 200),
+                                         uint8_t(face == c.oddFace ? 255 : 30)};
+            EXPECT_TRUE(std::equal(texels.begin(), texels.begin() + 3, expected)) << face;
+            EXPECT_TRUE(std::equal(texels.end() - 3, texels.end(), expected)) << face;
+        }
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    }
 }
 
 std::vector<uint8_t> textureImage(GLuint texture, int width, int height) {

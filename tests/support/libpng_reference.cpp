@@ -66,6 +66,49 @@ bool decodeWithLibpng(const Bytes& file, Bytes& pixels, unsigned& width, unsigne
     return true;
 }
 
+bool libpngFindsIndexOutsidePalette(const Bytes& file, bool& outside, int& bitDepth) {
+    std::string error;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, recordError, quietWarning);
+    png_infop info = png_create_info_struct(png);
+    MemoryReader reader{&file, 0};
+    Bytes indices;
+    std::vector<png_bytep> rows;
+    outside = false;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_set_benign_errors(png, 1);
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    bitDepth = png_get_bit_depth(png, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries) == 0) entries = 0;
+    png_set_packing(png);  // one index per byte, whatever the depth
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    indices.assign(size_t(width) * height, 0);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = indices.data() + size_t(y) * width;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    for (uint8_t index : indices) {
+        if (index >= entries) outside = true;
+    }
+    return true;
+}
+
 namespace {
 
 void appendToMemory(png_structp png, png_bytep data, png_size_t length) {

@@ -12,6 +12,12 @@
 bool decodeWithLibpng(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels, unsigned& width,
                       unsigned& height, std::string& error);
 
+// Reads a palette image with libpng, palette not expanded, and compares every
+// pixel's index with the number of PLTE entries: `outside` tells whether any
+// index lies at or past the end. `bitDepth` is the image's index depth. False
+// when libpng rejects the file or it is not a palette image.
+bool libpngFindsIndexOutsidePalette(const std::vector<uint8_t>& file, bool& outside, int& bitDepth);
+
 // Encodes 8-bit pixels with libpng (for fixtures and benchmarks): colour type
 // 2 (RGB) or 3 (palette, with `palette` RGB triples), rows top first.
 std::vector<uint8_t> encodeWithLibpng(const std::vector<uint8_t>& pixels, unsigned width, unsigned height,

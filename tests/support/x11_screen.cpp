@@ -50,10 +50,20 @@ bool rootSize(int& width, int& height) {
     return true;
 }
 
+namespace {
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 std::vector<TopWindow> topWindows() {
     std::vector<TopWindow> result;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return result;
+    // A window may go between the listing and the questions about it (a
+    // program closing its dialog); the question then fails with BadWindow,
+    // which Xlib's default handler turns into the end of the test process.
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window rootReturn, parent;
     Window* children = nullptr;
     unsigned count = 0;
@@ -85,6 +95,8 @@ std::vector<TopWindow> topWindows() {
         }
         if (children != nullptr) XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return result;
 }

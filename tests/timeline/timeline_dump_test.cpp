@@ -70,6 +70,16 @@ TEST(TimelineDump, UnwrittenParametersAreNull) {
     EXPECT_NE(run.output.find("\"overlayTexture\":\"zoomTexture\""), std::string::npos);
 }
 
+TEST(TimelineDump, StartsFromTheDemosInitialCamera) {
+    // The picture scene places no camera: the eye is still where start-up
+    // put it, scene 3's camera position, as in the running demo.
+    const ToolRun run = runDump("35\\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("\"sceneId\":7"), std::string::npos);
+    EXPECT_NE(run.output.find("\"cameraEye\":[0.100000001,0.100000001,-10.1000004]"), std::string::npos)
+        << run.output;
+}
+
 TEST(TimelineDump, RejectsBadInputWithStatusTwo) {
     struct Case {
         const char* input;

@@ -46,7 +46,7 @@ vec3 lighting(vec3 lightPosition, vec3 p, vec3 V, vec3 N, vec3 albedo, vec3 ligh
     float NL = max(0.0, dot(N, L));
     float NH = max(0.0, dot(N, H));
     float NV = max(0.0, dot(N, V));
-    float LH = max(0.0, dot(L, H));
+    float LH = clamp(dot(L, H), 0.0, 1.0);  // 1 - LH is a pow() base
     float alpha = roughness * roughness;
     float denominator = NH * NH * (alpha - 1.0) + 1.0;
     float D = alpha / (pi * denominator * denominator);
