@@ -1,6 +1,6 @@
 #include "app/demo_window.h"
 
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "app/title_clock.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include "app/run_loop.h"
 #include "app/setup_dialog.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
+#include "demo/demo.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main() {
     window.drawLoadingScreen(0);
 
     Demo demo(platform::glProcAddress);
-    if (!demo.init(window)) {
+    if (!demo.init([&window](int32_t step) { window.drawLoadingScreen(step); })) {
         platform::showErrorMessage(kErrorCaption, "Problem initializing resources");
         window.destroy();
         platform::shutdown();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/display_mode_list.h"
-#include "platform/dialog_window.h"
+#include "platform/platform.h"
 
 struct DemoWindow;
 
@@ -12,22 +12,25 @@ struct DemoWindow;
 constexpr int setupStart = 1;
 constexpr int setupExit = 2;
 
-// The dialog's controls in their template order. The check boxes and
-// buttons are tab stops, the size list is not; the first group runs from
-// V-Sync to Fullscreen and holds the size list, the second holds the buttons.
-enum class SetupControl { vsync, sizeList, fullscreen, exitButton, startButton };
+using platform::SetupControl;
 
 // The dialog's state and the moments at which it writes its results: the
 // size only when the viewer changes the selection, each flag whenever its
 // box is clicked; opening the dialog clears fullscreen and ticks V-Sync.
-class SetupDialog {
+// The platform draws the controls from it (platform::runSetupDialog).
+class SetupDialog : public platform::SetupDialogModel {
 public:
     explicit SetupDialog(DemoWindow& window) : window_(window) {}
 
     void open(const std::vector<platform::DisplayMode>& platformModes);
-    void selectMode(int index);
-    void clickFullscreen(bool ticked);
-    void clickVsync(bool ticked);
+    void selectMode(int index) override;
+    void clickFullscreen(bool ticked) override;
+    void clickVsync(bool ticked) override;
+
+    const std::vector<std::string>& modeLabels() const override { return labels; }
+    int selectedMode() const override { return selection; }
+    bool fullscreenChecked() const override { return fullscreenTicked; }
+    bool vsyncChecked() const override { return vsyncTicked; }
 
     // The keyboard, as a dialog box of the desktop answers it: Tab and
     // Shift+Tab move between the tab stops, the arrows move within a group
@@ -37,6 +40,10 @@ public:
     // else 0.
     int pressKey(platform::DialogKey key);
     SetupControl focus = SetupControl::vsync;  // the first tab stop
+
+    SetupControl focusedControl() const override { return focus; }
+    void focusControl(SetupControl control) override { focus = control; }
+    bool pressKey(platform::DialogKey key, platform::SetupResult& result) override;
 
     std::vector<ModeSize> modes;
     std::vector<std::string> labels;  // "%d * %d" for each entry
@@ -48,6 +55,7 @@ private:
     DemoWindow& window_;
 };
 
-// Shows the dialog modally and returns setupStart or setupExit; 0 when it
-// cannot be shown at all (the caller then carries on with the defaults).
+// Opens the dialog's model on the platform's display modes, shows the dialog
+// modally and returns setupStart or setupExit; 0 when it cannot be shown at
+// all (the caller then carries on with the defaults).
 int runSetupDialog(DemoWindow& window);

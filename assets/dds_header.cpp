@@ -16,10 +16,10 @@ uint32_t readLittleEndian32(const uint8_t* p) {
 
 bool readDdsHeader(const uint8_t* bytes, size_t byteCount, DdsHeader& header) {
     if (bytes == nullptr || byteCount < ddsHeaderBytes) return false;
-    header.height = readLittleEndian32(bytes + 12);
-    header.width = readLittleEndian32(bytes + 16);
-    header.mipMapCount = readLittleEndian32(bytes + 28);
-    const uint8_t* fourCC = bytes + 84;
+    header.height = readLittleEndian32(bytes + ddsLayout::height);
+    header.width = readLittleEndian32(bytes + ddsLayout::width);
+    header.mipMapCount = readLittleEndian32(bytes + ddsLayout::mipMapCount);
+    const uint8_t* fourCC = bytes + ddsLayout::fourCC;
     if (std::memcmp(fourCC, "DXT1", 4) == 0) {
         header.glFormat = kDxt1;
         header.blockBytes = 8;

@@ -15,6 +15,26 @@ struct DdsHeader {
 
 constexpr size_t ddsHeaderBytes = 128;
 
+// Byte offsets of the fields in the file (the "DDS " magic, then the 124-byte
+// header with its 32-byte pixel format), all little-endian 32-bit values
+// except the magic and the FourCC. The reader, the image generator and the
+// tests' file builder all write and read through these.
+namespace ddsLayout {
+constexpr size_t magic = 0;             // "DDS "
+constexpr size_t headerSize = 4;        // 124
+constexpr size_t flags = 8;
+constexpr size_t height = 12;
+constexpr size_t width = 16;
+constexpr size_t pitchOrLinearSize = 20;
+constexpr size_t mipMapCount = 28;
+constexpr size_t pixelFormatSize = 76;  // 32
+constexpr size_t pixelFormatFlags = 80;
+constexpr size_t fourCC = 84;           // "DXT1", "DXT3" or "DXT5"
+constexpr size_t caps = 108;
+constexpr uint32_t headerSizeValue = 124;
+constexpr uint32_t pixelFormatSizeValue = 32;
+}  // namespace ddsLayout
+
 // Reads the header fields; false for an input shorter than the header or a
 // FourCC other than "DXT1", "DXT3" or "DXT5" (in file order).
 bool readDdsHeader(const uint8_t* bytes, size_t byteCount, DdsHeader& header);

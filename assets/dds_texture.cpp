@@ -30,7 +30,7 @@ void uploadDdsLevels(const GLFunctions& gl, GLenum target, const DdsHeader& head
 
 }  // namespace
 
-GLuint TextureLoader::loadDdsTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored) {
+GLuint TextureLoader::loadDdsTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, TextureWrap wrap) {
     DdsHeader header;
     if (!readDdsHeader(bytes, byteCount, header)) return 0;
 
@@ -41,15 +41,15 @@ GLuint TextureLoader::loadDdsTexture(const uint8_t* bytes, size_t byteCount, Tex
     uploadDdsLevels(*this, GL_TEXTURE_2D, header, bytes, byteCount);
 
     // Trilinear relies on the stored levels: nothing is generated.
-    if (filter == 2) {
+    if (filter == TextureFilter::trilinear) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else if (filter == 1) {
+    } else if (filter == TextureFilter::linear) {
         setFilterLinear();
     } else {
         setFilterNearest();
     }
-    if (wrapMirrored) {
+    if (wrap == TextureWrap::mirrored) {
         setWrapMirrored();
     } else {
         setWrapRepeat();

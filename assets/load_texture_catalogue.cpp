@@ -1,73 +1,67 @@
 // Loading the built-in textures at start-up, behind the loading screen.
 
-#include "app/demo_window.h"
+#include "assets/load_texture_catalogue.h"
+
 #include "embedded_images.h"  // generated: the image files linked into the program
-#include "timeline/demo.h"
 
 namespace {
 
-struct Faces {
-    const uint8_t* bytes[6];
-    size_t sizes[6];
-};
+using LoadImage = GLuint (TextureLoader::*)(const uint8_t*, size_t, TextureFilter, TextureWrap);
+using LoadCube = GLuint (TextureLoader::*)(const uint8_t* const[6], const size_t[6]);
 
-Faces facesOf(const EmbeddedFile (&files)[6]) {
-    Faces faces{};
-    for (int i = 0; i < 6; ++i) {
-        faces.bytes[i] = files[i].bytes;
-        faces.sizes[i] = files[i].size;
+// Walks the catalogue in its order, one step after each texture.
+struct CatalogueLoad {
+    TextureLoader& loader;
+    const LoadingStepDone& stepDone;
+
+    void stepped() {
+        if (stepDone) stepDone();
     }
-    return faces;
-}
+
+    void image(GLuint& texture, EmbeddedFile file, TextureFilter filter, TextureWrap wrap, LoadImage load) {
+        texture = (loader.*load)(file.bytes, file.size, filter, wrap);
+        stepped();
+    }
+
+    void images(GLuint (&textures)[6], const EmbeddedFile (&files)[6], TextureFilter filter, TextureWrap wrap,
+                LoadImage load) {
+        for (int i = 0; i < 6; ++i) image(textures[i], files[i], filter, wrap, load);
+    }
+
+    // Faces in the order +X, -X, +Y, -Y, +Z, -Z.
+    void cube(GLuint& texture, const EmbeddedFile (&faces)[6], LoadCube load) {
+        const uint8_t* bytes[6];
+        size_t sizes[6];
+        for (int i = 0; i < 6; ++i) {
+            bytes[i] = faces[i].bytes;
+            sizes[i] = faces[i].size;
+        }
+        texture = (loader.*load)(bytes, sizes);
+        stepped();
+    }
+};
 
 }  // namespace
 
-void Demo::loadTextureCatalogue(DemoWindow& window) {
-    // First the procedural noise texture, rendered once on the GPU.
-    passHelper.drawFixedSizePass(targets.noiseTarget, noiseProgram, GL_COLOR_ATTACHMENT0, fullscreen.vertexArray);
+// One statement per catalogue row, chosen by its kind and count.
+#define KALMERION_FACES(file) \
+    { file##_px(), file##_nx(), file##_py(), file##_ny(), file##_pz(), file##_nz() }
+#define KALMERION_SIX(file) \
+    { file##0(), file##1(), file##2(), file##3(), file##4(), file##5() }
+#define KALMERION_LOAD_ddsCube_1(name, filter, wrap, file) \
+    load.cube(t.name, KALMERION_FACES(file), &TextureLoader::loadDdsCubeMap);
+#define KALMERION_LOAD_pngCube_1(name, filter, wrap, file) \
+    load.cube(t.name, KALMERION_FACES(file), &TextureLoader::loadPngCubeMap);
+#define KALMERION_LOAD_dds_1(name, filter, wrap, file) \
+    load.image(t.name, file(), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadDdsTexture);
+#define KALMERION_LOAD_png_1(name, filter, wrap, file) \
+    load.image(t.name, file(), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadPngTexture);
+#define KALMERION_LOAD_png_6(name, filter, wrap, file) \
+    load.images(t.name, KALMERION_SIX(file), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadPngTexture);
+#define KALMERION_LOAD(name, count, kind, filter, wrap, file) KALMERION_LOAD_##kind##_##count(name, filter, wrap, file)
 
+void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, const LoadingStepDone& stepDone) {
     CatalogueTextures& t = textures;
-    TextureLoader& loader = textureLoader;
-    const EmbeddedFile cubeA[6] = {environmentCubeA_px(), environmentCubeA_nx(), environmentCubeA_py(),
-                                   environmentCubeA_ny(), environmentCubeA_pz(), environmentCubeA_nz()};
-    const EmbeddedFile cubeB[6] = {environmentCubeB_px(), environmentCubeB_nx(), environmentCubeB_py(),
-                                   environmentCubeB_ny(), environmentCubeB_pz(), environmentCubeB_nz()};
-    const EmbeddedFile cubeC[6] = {environmentCubeC_px(), environmentCubeC_nx(), environmentCubeC_py(),
-                                   environmentCubeC_ny(), environmentCubeC_pz(), environmentCubeC_nz()};
-    auto dds = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
-        texture = loader.loadDdsTexture(file.bytes, file.size, filter, mirrored);
-        loadingStepDone(window);
-    };
-    auto png = [&](GLuint& texture, EmbeddedFile file, TextureFilter filter, bool mirrored) {
-        texture = loader.loadPngTexture(file.bytes, file.size, filter, mirrored);
-        loadingStepDone(window);
-    };
-
-    Faces faces = facesOf(cubeA);
-    t.environmentCubeA = loader.loadDdsCubeMap(faces.bytes, faces.sizes);
-    loadingStepDone(window);
-    faces = facesOf(cubeB);
-    t.environmentCubeB = loader.loadDdsCubeMap(faces.bytes, faces.sizes);
-    loadingStepDone(window);
-    faces = facesOf(cubeC);
-    t.environmentCubeC = loader.loadPngCubeMap(faces.bytes, faces.sizes);
-    loadingStepDone(window);
-
-    dds(t.stillImageTexture, stillImage(), 1, false);
-    dds(t.rockTexture, rock(), 2, false);
-    dds(t.rockNormalTexture, rockNormal(), 2, false);
-    dds(t.surfaceTexture, surface(), 2, false);
-    dds(t.surfaceNormalTexture, surfaceNormal(), 2, false);
-    dds(t.zoomTexture, zoom(), 2, true);
-    dds(t.overlayTextureA, overlayA(), 2, true);
-    dds(t.overlayTextureB, overlayB(), 1, true);
-    dds(t.dirtTexture, dirt(), 1, false);
-
-    png(t.whiteTexture, white(), 1, false);
-    const EmbeddedFile tiles[6] = {tile0(), tile1(), tile2(), tile3(), tile4(), tile5()};
-    for (int i = 0; i < 6; ++i) png(t.tileImageTextures[i], tiles[i], 0, false);
-    const EmbeddedFile captions[6] = {caption0(), caption1(), caption2(), caption3(), caption4(), caption5()};
-    for (int i = 0; i < 6; ++i) png(t.captionTextures[i], captions[i], 1, true);
-    png(t.bannerTexture, banner(), 1, true);
-    png(t.particleSpriteTexture, particleSprite(), 0, false);
+    CatalogueLoad load{loader, stepDone};
+    KALMERION_CATALOGUE(KALMERION_LOAD)
 }

@@ -4,14 +4,63 @@
 #include <cstdint>
 #include <vector>
 
-// Result codes of decodePng beyond the documented ones, for the three
-// rejections that otherwise have no code of their own.
-constexpr unsigned pngInflatedTooShort = 91;      // fewer inflated bytes than the scanlines need
-constexpr unsigned pngDistanceBeforeStart = 92;   // a back-reference before the start of the output
-constexpr unsigned pngRepeatWithoutLength = 93;   // code-length repeat (16) with no previous length
+// Why decodePng refused a file. decodePng returns these numbers as plain
+// unsigned values (0 for success); the names say what was wrong.
+enum class PngError : unsigned {
+    None = 0,
+    HuffmanDataEnded = 10,            // the data ended inside a Huffman code
+    HuffmanCodeUnassigned = 11,       // the bits read form no code of the block's Huffman code
+    RepeatPastLengths = 13,           // code-length repeat (16) runs past the number of lengths
+    ZeroRunPastLengths = 14,          // zero run of 3-10 (17) runs past the number of lengths
+    LongZeroRunPastLengths = 15,      // zero run of 11-138 (18) runs past the number of lengths
+    CodeLengthSymbolUnknown = 16,     // code-length symbol above 18
+    DistanceSymbolUnknown = 18,       // distance symbol 30 or 31
+    BlockTypeReserved = 20,           // DEFLATE block type 3
+    StoredLengthMismatch = 21,        // stored block: LEN and NLEN do not match
+    StoredBlockPastData = 23,         // stored block runs past the data
+    ZlibCheckValue = 24,              // zlib header check value not a multiple of 31
+    ZlibMethodOrWindow = 25,          // zlib method not 8, or window above 32 KiB
+    ZlibPresetDictionary = 26,        // zlib preset dictionary requested
+    FileTooShort = 27,                // file of 28 bytes or fewer
+    SignatureWrong = 28,              // not the PNG signature
+    FirstChunkNotHeader = 29,         // the first chunk is not IHDR
+    ChunkHeaderPastFile = 30,         // chunk header runs past the end of the file
+    ColourTypeUnknown = 31,           // colour type not 0, 2, 3, 4 or 6
+    CompressionMethodUnknown = 32,    // compression method not 0
+    FilterMethodUnknown = 33,         // filter method not 0
+    InterlaceMethodUnknown = 34,      // interlace method above 1
+    ChunkDataPastFile = 35,           // chunk data runs past the end of the file
+    FilterTypeUnknown = 36,           // scanline filter type above 4
+    BitDepthNotAllowed = 37,          // bit depth not allowed for the colour type
+    PaletteTooLarge = 38,             // palette of more than 256 entries
+    TransparencyPastPalette = 39,     // tRNS with more alphas than palette entries
+    GreyTransparencySize = 40,        // tRNS for greyscale not 2 bytes long
+    RgbTransparencySize = 41,         // tRNS for RGB not 6 bytes long
+    TransparencyWithAlpha = 42,       // tRNS for a colour type with an alpha channel
+    PaletteIndexOutside = 46,         // 8-bit palette index outside the palette
+    SmallPaletteIndexOutside = 47,    // palette index of fewer than 8 bits outside the palette
+    NoInput = 48,                     // no bytes at all
+    DynamicHeaderPastData = 49,       // dynamic block header runs past the data
+    CodeLengthExtraPastData = 50,     // code-length extra bits run past the data
+    MatchExtraPastData = 51,          // length or distance extra bits run past the data
+    BlockHeaderPastData = 52,         // block header or stored-block header runs past the data
+    ZlibDataTooShort = 53,            // zlib data shorter than 2 bytes
+    CodeLengthsNotATree = 55,         // code lengths do not form a valid Huffman code
+    ChunkLengthTooLarge = 63,         // chunk length of 2^31 or more
+    EndOfBlockCodeMissing = 64,       // dynamic block without an end-of-block code
+    CriticalChunkUnknown = 69,        // critical chunk of a type we do not know
+    InflatedTooShort = 91,            // fewer inflated bytes than the scanlines need
+    DistanceBeforeStart = 92,         // a back-reference before the start of the output
+    RepeatWithoutLength = 93,         // code-length repeat (16) with no previous length
+};
+
+// The three codes of our own, as the numbers decodePng returns.
+constexpr unsigned pngInflatedTooShort = unsigned(PngError::InflatedTooShort);
+constexpr unsigned pngDistanceBeforeStart = unsigned(PngError::DistanceBeforeStart);
+constexpr unsigned pngRepeatWithoutLength = unsigned(PngError::RepeatWithoutLength);
 
 // Decodes a complete PNG file held in memory. Returns 0 on success, or the
-// code of the first problem found (see png_decoder.cpp for the list).
+// PngError value of the first problem found.
 //
 // With convertToRgba the pixels are 8-bit RGBA, rows from the top down;
 // without it (and for 8-bit RGBA files either way) they are the unfiltered

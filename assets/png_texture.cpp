@@ -15,7 +15,7 @@ constexpr uint8_t kMagenta[4] = {255, 0, 255, 255};
 
 }  // namespace
 
-GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored) {
+GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, TextureWrap wrap) {
     std::vector<uint8_t> pixels;
     unsigned width = 0, height = 0;
     const bool decoded = decodePng(pixels, width, height, bytes, byteCount, true) == 0;
@@ -29,14 +29,14 @@ GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, Tex
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMagenta);
     }
-    if (wrapMirrored) {
+    if (wrap == TextureWrap::mirrored) {
         setWrapMirrored();
     } else {
         setWrapRepeat();
     }
-    if (filter == 2) {
+    if (filter == TextureFilter::trilinear) {
         setFilterMipmapped(*this);
-    } else if (filter == 1) {
+    } else if (filter == TextureFilter::linear) {
         setFilterLinear();
     } else {
         setFilterNearest();

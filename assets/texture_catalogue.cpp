@@ -1,25 +1,19 @@
 #include "assets/texture_catalogue.h"
 
+namespace {
+
+GLuint firstOf(GLuint texture) { return texture; }
+template <int count>
+GLuint firstOf(const GLuint (&textures)[count]) {
+    return textures[0];
+}
+
+}  // namespace
+
 GLuint CatalogueTextures::textureFor(CatalogueTexture name) const {
-    switch (name) {
-        case CatalogueTexture::none: return 0;
-        case CatalogueTexture::environmentCubeA: return environmentCubeA;
-        case CatalogueTexture::environmentCubeB: return environmentCubeB;
-        case CatalogueTexture::environmentCubeC: return environmentCubeC;
-        case CatalogueTexture::stillImageTexture: return stillImageTexture;
-        case CatalogueTexture::rockTexture: return rockTexture;
-        case CatalogueTexture::rockNormalTexture: return rockNormalTexture;
-        case CatalogueTexture::surfaceTexture: return surfaceTexture;
-        case CatalogueTexture::surfaceNormalTexture: return surfaceNormalTexture;
-        case CatalogueTexture::zoomTexture: return zoomTexture;
-        case CatalogueTexture::overlayTextureA: return overlayTextureA;
-        case CatalogueTexture::overlayTextureB: return overlayTextureB;
-        case CatalogueTexture::dirtTexture: return dirtTexture;
-        case CatalogueTexture::whiteTexture: return whiteTexture;
-        case CatalogueTexture::tileImageTextures: return tileImageTextures[0];
-        case CatalogueTexture::captionTextures: return captionTextures[0];
-        case CatalogueTexture::bannerTexture: return bannerTexture;
-        case CatalogueTexture::particleSpriteTexture: return particleSpriteTexture;
-    }
+#define KALMERION_CATALOGUE_LOOKUP(entry, count, kind, filter, wrap, file) \
+    if (name == CatalogueTexture::entry) return firstOf(entry);
+    KALMERION_CATALOGUE(KALMERION_CATALOGUE_LOOKUP)
+#undef KALMERION_CATALOGUE_LOOKUP
     return 0;
 }

@@ -3,25 +3,23 @@
 #include "assets/catalogue_texture.h"
 #include "gl/gl_functions.h"
 
-// The GL textures of the built-in images, 0 until the catalogue is loaded.
+// One GL texture, or an array of them.
+template <int count>
+struct CatalogueSlot {
+    using Type = GLuint[count];
+};
+template <>
+struct CatalogueSlot<1> {
+    using Type = GLuint;
+};
+
+// The GL textures of the built-in images, 0 until the catalogue is loaded:
+// one field per catalogue entry, named as the entry (environmentCubeA,
+// rockTexture, tileImageTextures[6], ...).
 struct CatalogueTextures {
-    GLuint environmentCubeA = 0;  // cube maps
-    GLuint environmentCubeB = 0;
-    GLuint environmentCubeC = 0;
-    GLuint stillImageTexture = 0;
-    GLuint rockTexture = 0;
-    GLuint rockNormalTexture = 0;
-    GLuint surfaceTexture = 0;
-    GLuint surfaceNormalTexture = 0;
-    GLuint zoomTexture = 0;
-    GLuint overlayTextureA = 0;
-    GLuint overlayTextureB = 0;
-    GLuint dirtTexture = 0;
-    GLuint whiteTexture = 0;
-    GLuint tileImageTextures[6] = {};
-    GLuint captionTextures[6] = {};
-    GLuint bannerTexture = 0;
-    GLuint particleSpriteTexture = 0;
+#define KALMERION_CATALOGUE_FIELD(name, count, kind, filter, wrap, file) CatalogueSlot<count>::Type name = {};
+    KALMERION_CATALOGUE(KALMERION_CATALOGUE_FIELD)
+#undef KALMERION_CATALOGUE_FIELD
 
     // The texture of a single-image name (the first of an array).
     GLuint textureFor(CatalogueTexture name) const;

@@ -5,18 +5,21 @@
 
 #include "gl/gl_functions.h"
 
-// Texture filter values of the load operations: 2 trilinear (PNG: mip chain
-// generated; DDS: the stored levels), 1 linear, anything else nearest.
-using TextureFilter = int;
+// How a loaded texture is filtered: trilinear (PNG: mip chain generated;
+// DDS: the stored levels), linear, or nearest.
+enum class TextureFilter { nearest, linear, trilinear };
+
+// How a loaded texture wraps: repeated, or mirrored at every edge.
+enum class TextureWrap { repeat, mirrored };
 
 // Turns embedded image files into GL textures. A bare GL table that every
 // renderer carries; each operation needs the context current and leaves no
 // texture bound to the target it used.
 struct TextureLoader : GLFunctions {
     // A PNG decoded to RGBA and uploaded top row first (the top row at
-    // t = 0); filter 2 generates the mip chain. An image that does not
+    // t = 0); trilinear generates the mip chain. An image that does not
     // decode becomes one magenta texel.
-    GLuint loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored);
+    GLuint loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, TextureWrap wrap);
 
     // Six PNG faces (+X, -X, +Y, -Y, +Z, -Z) stored as RGB, mip chain
     // generated once all faces are in place; trilinear, clamped to edge. A
@@ -27,7 +30,7 @@ struct TextureLoader : GLFunctions {
     // A block-compressed DDS image (DXT1, DXT3 or DXT5) uploaded as stored,
     // level by level. 0 for an input shorter than its header or another
     // format; levels whose bytes the file does not hold are not uploaded.
-    GLuint loadDdsTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, bool wrapMirrored);
+    GLuint loadDdsTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, TextureWrap wrap);
 
     // Six DDS images for the faces +X, -X, +Y, -Y, +Z, -Z: trilinear from the
     // stored levels, clamped to edge. 0 when any face is refused.

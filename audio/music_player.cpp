@@ -1,54 +1,17 @@
 #include "audio/music_player.h"
 
-#include <mpg123.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "audio/mp3_decoder.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The file is read from memory through replaced I/O, so that the decoder can
-// scan it for its exact length.
-struct MemoryFile {
-    const uint8_t* bytes;
-    size_t length;
-    size_t position;
-};
-
-mpg123_ssize_t readMemory(void* handle, void* buffer, size_t count) {
-    auto* file = static_cast<MemoryFile*>(handle);
-    const size_t left = file->length - file->position;
-    const size_t n = count < left ? count : left;
-    std::memcpy(buffer, file->bytes + file->position, n);
-    file->position += n;
-    return static_cast<mpg123_ssize_t>(n);
-}
-
-off_t seekMemory(void* handle, off_t offset, int whence) {
-    auto* file = static_cast<MemoryFile*>(handle);
-    off_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<off_t>(file->position);
-    if (whence == SEEK_END) base = static_cast<off_t>(file->length);
-    const off_t target = base + offset;
-    if (target < 0 || target > static_cast<off_t>(file->length)) return -1;
-    file->position = static_cast<size_t>(target);
-    return target;
-}
-
-constexpr long kRate = 44100;
 constexpr size_t kLargestFile = 256u * 1024u * 1024u;
-
-struct Decoder {
-    mpg123_handle* handle = nullptr;
-    ~Decoder() {
-        if (handle != nullptr) mpg123_delete(handle);
-    }
-};
 
 }  // namespace
 
@@ -78,27 +41,9 @@ int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
     pcmBytes = 0;
     durationSeconds = 0.0;
 
-    Decoder decoder;
-    int error = MPG123_OK;
-    decoder.handle = mpg123_new(nullptr, &error);
-    if (decoder.handle == nullptr) return musicUndecodable;
-    mpg123_handle* mh = decoder.handle;
-    // 44100 Hz, 16-bit, stereo, whatever the file holds.
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS, 0.0);
-    mpg123_param(mh, MPG123_FORCE_RATE, kRate, 0.0);
-    mpg123_format_none(mh);
-    mpg123_format(mh, kRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
-    MemoryFile memory{bytes, length, 0};
-    if (mpg123_replace_reader_handle(mh, readMemory, seekMemory, nullptr) != MPG123_OK ||
-        mpg123_open_handle(mh, &memory) != MPG123_OK) {
-        return musicUndecodable;
-    }
-    // The exact sample count, with the encoder's delay and padding removed.
-    if (mpg123_scan(mh) != MPG123_OK) return musicUndecodable;
-    const off_t samples = mpg123_length(mh);
-    if (samples <= 0) return musicUndecodable;
-    durationSeconds = static_cast<double>(samples) / static_cast<double>(kRate);
+    double seconds = 0.0;
+    if (!mp3Duration(bytes, length, seconds)) return musicUndecodable;
+    durationSeconds = seconds;
     if (!std::isfinite(durationSeconds) || durationSeconds > longestTrackSeconds) {
         durationSeconds = 0.0;
         return musicUndecodable;
@@ -113,21 +58,8 @@ int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
 
     // Decode from the start; what does not fit is dropped, what is not
     // decoded stays silent.
-    if (mpg123_seek(mh, 0, SEEK_SET) < 0) return musicUndecodable;
-    uint32_t written = 0;
-    uint8_t chunk[32768];
-    for (;;) {
-        size_t produced = 0;
-        const int result = mpg123_read(mh, chunk, sizeof chunk, &produced);
-        if (produced > 0 && written < pcmBytes) {
-            const uint32_t room = pcmBytes - written;
-            const uint32_t copied = produced < room ? static_cast<uint32_t>(produced) : room;
-            std::memcpy(pcmBuffer + written, chunk, copied);
-            written += copied;
-        }
-        if (result == MPG123_NEW_FORMAT) continue;
-        if (result != MPG123_OK) break;  // MPG123_DONE, or damaged data: keep what there is
-    }
+    size_t written = 0;
+    if (!decodeMp3(bytes, length, pcmBuffer, pcmBytes, written)) return musicUndecodable;
     return musicLoaded;
 }
 

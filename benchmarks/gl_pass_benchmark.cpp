@@ -27,10 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
+#include "demo/demo.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
 
 namespace {
 
@@ -84,8 +83,7 @@ void printTable(const char* title, const std::vector<Row>& rows, const Row* tota
 
 // Brings a Demo up at the current screen size.
 void prepare(Demo& demo) {
-    DemoWindow noLoadingScreen;
-    demo.init(noLoadingScreen);
+    demo.init(nullptr);
 }
 
 // Measures `work` with everything before it finished and itself finished.
@@ -164,10 +162,10 @@ bool sceneTable(int frames) {
         GLuint query = 0;
         demo.glGenQueries(1, &query);
         for (const Scene& scene : kScenes) {
-            demo.runTimelineTo(scene.time, 30.0f);
+            demo.timeline.runTimelineTo(scene.time, 30.0f);
             Samples samples, warmUp;
             for (int f = 0; f <= frames; ++f) {
-                measure(demo, query, f > 0 ? samples : warmUp, [&] { demo.drawSceneOf(demo.sceneId, scene.time); });
+                measure(demo, query, f > 0 ? samples : warmUp, [&] { demo.drawSceneOf(demo.timeline.sceneId, scene.time); });
             }
             rows.push_back(rowOf(scene.name, samples));
         }
@@ -186,12 +184,11 @@ bool postTable(int frames) {
     {
         Demo demo(platform::glProcAddress);
         prepare(demo);
-        demo.runTimelineTo(100.0f, 30.0f);
+        demo.timeline.runTimelineTo(100.0f, 30.0f);
         PostTimes times;
         times.demo = &demo;
         demo.glGenQueries(1, &times.query);
-        demo.postPassHook = onPostPass;
-        demo.postPassHookContext = &times;
+        demo.postPassHook = {onPostPass, &times};
         demo.frame(100.0f);  // warm up
         times.recording = true;
         Samples chain;
@@ -244,7 +241,7 @@ bool frameTable(int frames) {
             demo.glGenQueries(1, &query);
             for (int k = 0; k < kSceneCount; ++k) {
                 const float t = kScenes[k].time;
-                demo.runTimelineTo(t, 30.0f);
+                demo.timeline.runTimelineTo(t, 30.0f);
                 Samples samples, warmUp;
                 for (int f = 0; f <= frames; ++f) {
                     measure(demo, query, f > 0 ? samples : warmUp,

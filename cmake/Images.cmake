@@ -2,25 +2,45 @@
 # into the program with the assembler's .incbin, so that megabytes of data
 # never pass through the C++ compiler.
 
-set(KALMERION_IMAGES
-  environmentCubeA_px.dds environmentCubeA_nx.dds environmentCubeA_py.dds
-  environmentCubeA_ny.dds environmentCubeA_pz.dds environmentCubeA_nz.dds
-  environmentCubeB_px.dds environmentCubeB_nx.dds environmentCubeB_py.dds
-  environmentCubeB_ny.dds environmentCubeB_pz.dds environmentCubeB_nz.dds
-  environmentCubeC_px.png environmentCubeC_nx.png environmentCubeC_py.png
-  environmentCubeC_ny.png environmentCubeC_pz.png environmentCubeC_nz.png
-  stillImage.dds rock.dds rockNormal.dds surface.dds surfaceNormal.dds zoom.dds
-  overlayA.dds overlayB.dds dirt.dds white.png
-  tile0.png tile1.png tile2.png tile3.png tile4.png tile5.png
-  caption0.png caption1.png caption2.png caption3.png caption4.png caption5.png
-  banner.png particleSprite.png font.png
-)
+# The image files follow the one list in assets/catalogue_texture.h: each
+# catalogue row names its file(s) by kind and count, and the other images
+# (the font atlas) are listed beside it.
+set(IMAGE_LIST_HEADER ${CMAKE_CURRENT_SOURCE_DIR}/assets/catalogue_texture.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${IMAGE_LIST_HEADER})
+file(READ ${IMAGE_LIST_HEADER} image_list_text)
+string(REGEX MATCHALL "[^A-Za-z0-9_]X\\([^)]*\\)" catalogue_rows "${image_list_text}")
+set(KALMERION_IMAGES)
+foreach(row ${catalogue_rows})
+  if(row MATCHES "X\\(([A-Za-z0-9_]+), ([0-9]+), ([A-Za-z]+), [a-z]+, [a-z]+, ([A-Za-z0-9_]+)\\)")
+    set(count ${CMAKE_MATCH_2})
+    set(kind ${CMAKE_MATCH_3})
+    set(file ${CMAKE_MATCH_4})
+    string(REGEX REPLACE "Cube$" "" extension ${kind})
+    if(kind MATCHES "Cube$")
+      foreach(face px nx py ny pz nz)
+        list(APPEND KALMERION_IMAGES ${file}_${face}.${extension})
+      endforeach()
+    elseif(count EQUAL 1)
+      list(APPEND KALMERION_IMAGES ${file}.${extension})
+    else()
+      math(EXPR last "${count} - 1")
+      foreach(i RANGE ${last})
+        list(APPEND KALMERION_IMAGES ${file}${i}.${extension})
+      endforeach()
+    endif()
+  elseif(row MATCHES "X\\(([A-Za-z0-9_]+), ([a-z]+)\\)")
+    list(APPEND KALMERION_IMAGES ${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
+  else()
+    message(FATAL_ERROR "Cannot read the image list row: ${row}")
+  endif()
+endforeach()
+list(LENGTH KALMERION_IMAGES image_count)
+if(NOT image_count EQUAL 43)
+  message(FATAL_ERROR "The image list names ${image_count} files, not the catalogue's 42 and the font")
+endif()
 
 find_file(LIBERATION_SANS_BOLD LiberationSans-Bold.ttf
   PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2 REQUIRED)
-
-add_executable(image_gen tools/image_gen/image_gen.cpp tools/image_gen/image_tools.cpp)
-target_link_libraries(image_gen PRIVATE Freetype::Freetype PNG::PNG squish Threads::Threads)
 
 set(IMAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/images)
 set(IMAGE_FILES)
@@ -61,5 +81,3 @@ add_library(kalmerion_images STATIC ${EMBED_ASM})
 add_dependencies(kalmerion_images images)
 target_include_directories(kalmerion_images PUBLIC ${GENERATED_DIR})
 
-add_executable(contact_sheet tools/contact_sheet.cpp tools/rgb_png.cpp)
-target_link_libraries(contact_sheet PRIVATE kalmerion_core PNG::PNG squish)

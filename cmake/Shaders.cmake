@@ -1,7 +1,8 @@
 # kalmerion_embed_shaders(<target> HEADER <name.h> SHADERS <Name>=<file> ...
 #                         [DEPENDS <shared files>...])
 #
-# Resolves the include lines of each GLSL stage, validates every resolved text
+# Resolves the include lines of each GLSL stage against the one include path
+# shaders/ (shared blocks are "common/<name>.glsl" from every folder), validates every resolved text
 # with glslangValidator (a stage that does not compile fails the build), and
 # writes a header in which each stage is one whole constant string. <target>
 # is an interface library that carries the generated header.
@@ -39,7 +40,7 @@ function(kalmerion_embed_shaders target)
   add_custom_command(
     OUTPUT ${header} ${resolved_files}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir} ${resolved_dir}
-    COMMAND shader_embed ${header} ${resolved_dir} ${pairs}
+    COMMAND shader_embed ${header} ${resolved_dir} ${PROJECT_SOURCE_DIR}/shaders ${pairs}
     DEPENDS shader_embed ${sources} ${shared}
     COMMENT "Embedding the GLSL stages of ${target}"
   )

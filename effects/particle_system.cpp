@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "effects/projection.h"
 #include "effect_shaders.h"  // generated from effects/shaders
 #include "gl/uniforms.h"
@@ -89,44 +89,37 @@ void ParticleSystem::buildParticles() {
     }
 }
 
-void ParticleSystem::setCommonUniforms(ShaderProgram program, float time, float size, float tanHalfFov, float fade,
-                                       float control1, float control2, float control3, const Mat4& modelMatrix) {
+void ParticleSystem::setCommonUniforms(ShaderProgram program, const ParticleDraw& draw) {
     glUseProgram(program);
     const Mat4 projection =
-        projectionMatrix(tanHalfFov, static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
-    setUniform(*this, program, "time", time);
-    setUniform(*this, program, "size", size);
-    setUniform(*this, program, "fade", fade);
-    setUniform(*this, program, "control1", control1);
-    setUniform(*this, program, "control2", control2);
-    setUniform(*this, program, "control3", control3);
-    setUniformMatrix(*this, program, "modelMatrix", modelMatrix.m);
+        projectionMatrix(draw.tanHalfFov, static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
+    setUniform(*this, program, "time", draw.time);
+    setUniform(*this, program, "size", draw.size);
+    setUniform(*this, program, "fade", draw.fade);
+    setUniform(*this, program, "control1", draw.control1);
+    setUniform(*this, program, "control2", draw.control2);
+    setUniform(*this, program, "control3", draw.control3);
+    setUniformMatrix(*this, program, "modelMatrix", draw.modelMatrix.m);
     setUniformMatrix(*this, program, "projMatrix", projection.m);
 }
 
-void ParticleSystem::drawDriftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
-                                        float control1, float control2, float control3, const Mat4& modelMatrix,
-                                        GLuint noiseTexture) {
-    setCommonUniforms(driftProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
+void ParticleSystem::drawDriftParticles(const ParticleDraw& draw, GLuint noiseTexture) {
+    setCommonUniforms(driftProgram, draw);
     bindSampler(*this, driftProgram, "noiseTexture", 0, GL_TEXTURE_2D, noiseTexture);
-    drawPoints(arrayIndex, true);
+    drawPoints(draw.arrayIndex, true);
 }
 
-void ParticleSystem::drawCloudParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
-                                        float control1, float control2, float control3, const Mat4& modelMatrix,
-                                        Vec3 offset) {
-    setCommonUniforms(cloudProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
+void ParticleSystem::drawCloudParticles(const ParticleDraw& draw, Vec3 offset) {
+    setCommonUniforms(cloudProgram, draw);
     setUniform(*this, cloudProgram, "offset", offset.x, offset.y, offset.z);
-    drawPoints(arrayIndex, true);
+    drawPoints(draw.arrayIndex, true);
 }
 
-void ParticleSystem::drawSoftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade,
-                                       float control1, float control2, float control3, const Mat4& modelMatrix,
-                                       GLuint texture1, GLuint depthTexture, Vec3 offset) {
-    setCommonUniforms(softProgram, time, size, tanHalfFov, fade, control1, control2, control3, modelMatrix);
+void ParticleSystem::drawSoftParticles(const ParticleDraw& draw, GLuint texture1, GLuint depthTexture, Vec3 offset) {
+    setCommonUniforms(softProgram, draw);
     setUniform(*this, softProgram, "offset", offset.x, offset.y, offset.z);
     setUniform(*this, softProgram, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     bindSampler(*this, softProgram, "texture1", 0, GL_TEXTURE_2D, texture1);
     bindSampler(*this, softProgram, "depthTexture", 1, GL_TEXTURE_2D, depthTexture);
-    drawPoints(arrayIndex, false);
+    drawPoints(draw.arrayIndex, false);
 }

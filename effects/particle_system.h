@@ -3,8 +3,22 @@
 #include <cstdint>
 
 #include "assets/texture_loader.h"
+#include "core/vector_math.h"
 #include "gl/gl_functions.h"
-#include "timeline/vector_math.h"
+
+// What every particle effect reads: which array, its clock, the point size,
+// the view and the scene's particle controls.
+struct ParticleDraw {
+    int arrayIndex = 0;  // 0: the large array, 1: the small one
+    float time = 0.0f;
+    float size = 1.0f;
+    float tanHalfFov = 0.0f;
+    float fade = 0.0f;
+    float control1 = 0.0f;
+    float control2 = 0.0f;
+    float control3 = 0.0f;
+    Mat4 modelMatrix;  // the view matrix of the frame
+};
 
 // Three point-particle effects drawn from two static vertex arrays: drift
 // dots streaming along -z, a noise-shaped cloud, and soft textured squares
@@ -22,13 +36,9 @@ public:
     // Builds the three programs and fills both arrays from the generator.
     void buildParticles();
 
-    void drawDriftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade, float control1,
-                            float control2, float control3, const Mat4& modelMatrix, GLuint noiseTexture);
-    void drawCloudParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade, float control1,
-                            float control2, float control3, const Mat4& modelMatrix, Vec3 offset);
-    void drawSoftParticles(int arrayIndex, float time, float size, float tanHalfFov, float fade, float control1,
-                           float control2, float control3, const Mat4& modelMatrix, GLuint texture1,
-                           GLuint depthTexture, Vec3 offset);
+    void drawDriftParticles(const ParticleDraw& draw, GLuint noiseTexture);
+    void drawCloudParticles(const ParticleDraw& draw, Vec3 offset);
+    void drawSoftParticles(const ParticleDraw& draw, GLuint texture1, GLuint depthTexture, Vec3 offset);
 
     TextureLoader textureLoader;  // unused, carried like every renderer's
     ShaderProgram driftProgram = 0;
@@ -42,6 +52,5 @@ private:
     // Draws every point of an array with the blend and depth state the
     // effects share; point sprites for the drift and cloud particles.
     void drawPoints(int arrayIndex, bool pointSprites);
-    void setCommonUniforms(ShaderProgram program, float time, float size, float tanHalfFov, float fade,
-                           float control1, float control2, float control3, const Mat4& modelMatrix);
+    void setCommonUniforms(ShaderProgram program, const ParticleDraw& draw);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timeline/vector_math.h"
+#include "core/vector_math.h"
 
 // The perspective projection of every rasterised 3D layer: near 0.1, far 100,
 // the same planes the scene passes use for their depth.

@@ -1,6 +1,6 @@
 #include "effects/quad_renderer.h"
 
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "effect_shaders.h"  // generated from effects/shaders
 #include "effects/projection.h"
 #include "gl/uniforms.h"
@@ -60,12 +60,11 @@ void QuadRenderer::buildScreenQuad(float w, float h) {
     buildQuad(*this, screenQuad, screenBuffers, positions, 2, texCoords);
 }
 
-void QuadRenderer::drawScreenQuad(float offsetX, float offsetY, float scaleX, float scaleY, float fade,
-                                  GLuint texture) {
+void QuadRenderer::drawScreenQuad(const ScreenPlacement& placement, float fade, GLuint texture) {
     glUseProgram(screenProgram);
     setUniform(*this, screenProgram, "fade", fade);
-    setUniform(*this, screenProgram, "offset", offsetX, offsetY);
-    setUniform(*this, screenProgram, "scale", scaleX, scaleY);
+    setUniform(*this, screenProgram, "offset", placement.offsetX, placement.offsetY);
+    setUniform(*this, screenProgram, "scale", placement.scaleX, placement.scaleY);
     bindSampler(*this, screenProgram, "quadTexture", 0, GL_TEXTURE_2D, texture);
     drawQuad(screenQuad, GL_ONE_MINUS_SRC_ALPHA);
 }

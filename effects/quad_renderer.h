@@ -1,8 +1,17 @@
 #pragma once
 
 #include "assets/texture_loader.h"
+#include "core/vector_math.h"
 #include "gl/gl_functions.h"
-#include "timeline/vector_math.h"
+
+// Where a 2D quad sits, in normalised device coordinates: its centre and its
+// half-extents.
+struct ScreenPlacement {
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
 
 // Single textured quads: 2D images in normalised device coordinates, a
 // square in the world whose image can turn into flickering tiles, and a
@@ -15,7 +24,7 @@ public:
     void buildWorldQuad(float a, float b, float c);
     void buildScreenQuad(float w, float h);
 
-    void drawScreenQuad(float offsetX, float offsetY, float scaleX, float scaleY, float fade, GLuint texture);
+    void drawScreenQuad(const ScreenPlacement& placement, float fade, GLuint texture);
     void drawTileQuad(float tanHalfFov, const Mat4& modelMatrix, Vec3 offset, float time, float control1,
                       GLuint texture);
     void drawSunSprite(float tanHalfFov, float fade, const Mat4& modelMatrix, Vec3 offset, float time);

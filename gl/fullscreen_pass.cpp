@@ -31,15 +31,15 @@ void drawScenePass(const GLFunctions& gl, const RenderTargets& targets, GLuint v
     drawTriangle(gl, vertexArray);
 }
 
-void drawPass(const GLFunctions& gl, const RenderTarget& target, GLenum drawBuffer, bool clearFirst, bool depthWrite,
+void drawPass(const GLFunctions& gl, const RenderTarget& target, GLenum drawBuffer, PassOptions options,
               GLuint vertexArray) {
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glDrawBuffer(drawBuffer);
     glViewport(0, 0, target.width, target.height);
-    if (clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (options.clearFirst) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthFunc(GL_ALWAYS);
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    glDepthMask(options.depthWrite ? GL_TRUE : GL_FALSE);
     drawTriangle(gl, vertexArray);
 }
 
@@ -47,5 +47,5 @@ void PassHelper::drawFixedSizePass(const RenderTarget& target, ShaderProgram pro
                                    GLuint vertexArray) {
     glUseProgram(program);
     glUniform2f(glGetUniformLocation(program, "resolution"), 256.0f, 256.0f);
-    drawPass(*this, target, drawBuffer, true, true, vertexArray);
+    drawPass(*this, target, drawBuffer, clearedDepthPass, vertexArray);
 }

@@ -19,11 +19,24 @@ void createFullscreenTriangle(const GLFunctions& gl, FullscreenTriangle& triangl
 // so sprites drawn next land in the same attachments.
 void drawScenePass(const GLFunctions& gl, const RenderTargets& targets, GLuint vertexArray);
 
+// What a pass does besides drawing: clear the target first, write depth.
+struct PassOptions {
+    bool clearFirst = false;
+    bool depthWrite = false;
+};
+
+// The post passes' options: draw over what is there, leave depth alone.
+constexpr PassOptions overwritePass{false, false};
+// The back buffer's pass: cleared first, depth left alone.
+constexpr PassOptions clearedPass{true, false};
+// A pass that makes a texture from nothing: cleared, depth written.
+constexpr PassOptions clearedDepthPass{true, true};
+
 // Runs the current program over a whole target into one draw buffer (for the
 // window, pass a target with framebuffer 0 and GL_BACK). The viewport is the
 // target's size, so every pixel of any target is written and pixel (x, y)
 // reads its inputs at ((x + 0.5) / w, (y + 0.5) / h).
-void drawPass(const GLFunctions& gl, const RenderTarget& target, GLenum drawBuffer, bool clearFirst, bool depthWrite,
+void drawPass(const GLFunctions& gl, const RenderTarget& target, GLenum drawBuffer, PassOptions options,
               GLuint vertexArray);
 
 // A bare table used once, to fill the 256 x 256 noise texture.

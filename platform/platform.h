@@ -1,17 +1,25 @@
 #pragma once
 
 // The platform layer: the only part of the program that talks to the
-// operating system's window, input, clock and message-box services. Its
-// functions are shaped after what the demo needs, so that a second backend is
-// one new folder.
+// operating system's window, input, clock, audio and message-box services.
+// Its functions are shaped after what the demo needs, so that a second
+// backend is one new folder: platform/sdl/ fills this interface with SDL2
+// (and Dear ImGui for the setup dialog); a Windows backend fills it with
+// Win32, WGL and wave-out. Nothing outside platform/ includes an operating
+// system or SDL header. Every function is called from the one thread of the
+// program.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
 
-// Starts the video subsystem. False when no display can be reached.
+// Starts the video subsystem. False when no display can be reached; the
+// caller then reports that the window could not be opened.
 bool initialize();
+
+// Releases whatever initialize() started. Safe after a failed initialize().
 void shutdown();
 
 // Milliseconds since an arbitrary start; wraps at 2^32 like any 32-bit clock.
@@ -30,7 +38,7 @@ struct DisplayMode {
 // The primary display's modes in the platform's own order.
 std::vector<DisplayMode> displayModes();
 
-// The desktop size of the primary display, or false when unknown.
+// The desktop size of the primary display in pixels, or false when unknown.
 bool desktopSize(int& width, int& height);
 
 // Whether the mode a fullscreen window ended up in is the one it asked for:
@@ -73,10 +81,15 @@ GLWindow* openGLWindow(const GLWindowSettings& settings);
 // the cursor again. Accepts null.
 void closeGLWindow(GLWindow* window);
 
+// Presents the back buffer (waits for the vertical blank when the window was
+// opened with vsync).
 void swapBuffers(GLWindow* window);
+
+// Replaces the window's title; ignored for null.
 void setWindowTitle(GLWindow* window, const char* title);
 
-// Looks up an OpenGL entry point of the current context.
+// Looks up an OpenGL entry point of the current context; null when unknown.
+// Entry points of OpenGL 1.1 are linked from the system GL library instead.
 void* glProcAddress(const char* name);
 
 enum class WindowEvent {
@@ -92,6 +105,52 @@ enum class WindowEvent {
 // arrive, so that no backlog of them can delay Escape when one event is
 // taken per frame.
 WindowEvent takeEvent();
+
+enum class SetupResult {
+    start,        // Start (or Enter) was pressed
+    exit,         // Exit, Escape or closing the dialog
+    unavailable,  // the dialog could not be shown at all
+};
+
+// The keys a dialog answers, as pressed (auto-repeat included).
+enum class DialogKey { tab, backTab, space, enter, escape, up, down, left, right };
+
+// The dialog's controls in their template order. The check boxes and
+// buttons are tab stops, the size list is not; the first group runs from
+// V-Sync to Fullscreen and holds the size list, the second holds the buttons.
+enum class SetupControl { vsync, sizeList, fullscreen, exitButton, startButton };
+
+// The setup dialog's state as the application keeps it: the platform draws
+// the controls from it and reports each click to it, and the model decides
+// what a click writes. Labels and the selection index refer to the same list.
+struct SetupDialogModel {
+    virtual ~SetupDialogModel() = default;
+    // The size list's entries, top to bottom ("1280 * 720").
+    virtual const std::vector<std::string>& modeLabels() const = 0;
+    // The entry shown as selected; -1 for none.
+    virtual int selectedMode() const = 0;
+    virtual bool fullscreenChecked() const = 0;
+    virtual bool vsyncChecked() const = 0;
+    // The viewer picked an entry of the size list.
+    virtual void selectMode(int index) = 0;
+    // The viewer clicked a box; `ticked` is the box's new state.
+    virtual void clickFullscreen(bool ticked) = 0;
+    virtual void clickVsync(bool ticked) = 0;
+
+    // The keyboard, for a backend that draws its own controls (a backend
+    // whose dialog manager answers the keyboard never calls these): the
+    // control with the focus, a click that moves it, and what a key does.
+    // pressKey is true when the key ends the dialog, with the choice in
+    // `result`.
+    virtual SetupControl focusedControl() const = 0;
+    virtual void focusControl(SetupControl control) = 0;
+    virtual bool pressKey(DialogKey key, SetupResult& result) = 0;
+};
+
+// Shows the setup dialog modally (Fullscreen and V-Sync boxes, the size list,
+// Start and Exit buttons, Start the default) and returns when the viewer
+// leaves it. Needs initialize(); the dialog's window is gone on return.
+SetupResult runSetupDialog(SetupDialogModel& model);
 
 }  // namespace platform
 

@@ -1,36 +1,36 @@
-// Building the Demo's full-screen programs.
+// Building the full-screen programs of the scenes and post passes.
 
-#include "app/demo_window.h"
 #include "scene_shaders.h"  // generated from scenes/shaders
-#include "timeline/demo.h"
+#include "scenes/scene_programs.h"
 
-void Demo::createPostPrograms(DemoWindow& window) {
+void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone) {
+    ScenePrograms& p = programs;
     struct Build {
         ShaderProgram& program;
         const char* vertex;
         const char* fragment;
     };
     const Build builds[] = {
-        {noiseProgram, fullscreenVertexShader, noiseFragmentShader},
-        {depthOfFieldProgram, fullscreenVertexShader, depthOfFieldFragmentShader},
-        {fringeProgram, fullscreenVertexShader, fringeFragmentShader},
-        {spectralProgram, fullscreenVertexShader, spectralFragmentShader},
-        {brightProgram, fullscreenVertexShader, brightFragmentShader},
-        {blurHorizontalProgram, fullscreenVertexShader, blurHorizontalFragmentShader},
-        {blurVerticalProgram, fullscreenVertexShader, blurVerticalFragmentShader},
-        {compositeProgram, fullscreenVertexShader, compositeFragmentShader},
-        {ssaoProgram, fullscreenVertexShader, ssaoFragmentShader},
-        {fxaaProgram, fullscreenVertexShader, fxaaFragmentShader},
-        {tunnelProgram, sceneVertexShader, tunnelFragmentShader},
-        {zoomProgram, sceneVertexShader, zoomFragmentShader},
-        {tubesProgram, sceneVertexShader, tubesFragmentShader},
-        {metaballProgram, sceneVertexShader, metaballsFragmentShader},
-        {spheresProgram, sceneVertexShader, spheresFragmentShader},
-        {latticeProgram, sceneVertexShader, latticeFragmentShader},
-        {pictureProgram, sceneVertexShader, pictureFragmentShader},
+        {p.noiseProgram, fullscreenVertexShader, noiseFragmentShader},
+        {p.depthOfFieldProgram, fullscreenVertexShader, depthOfFieldFragmentShader},
+        {p.fringeProgram, fullscreenVertexShader, fringeFragmentShader},
+        {p.spectralProgram, fullscreenVertexShader, spectralFragmentShader},
+        {p.brightProgram, fullscreenVertexShader, brightFragmentShader},
+        {p.blurHorizontalProgram, fullscreenVertexShader, blurHorizontalFragmentShader},
+        {p.blurVerticalProgram, fullscreenVertexShader, blurVerticalFragmentShader},
+        {p.compositeProgram, fullscreenVertexShader, compositeFragmentShader},
+        {p.ssaoProgram, fullscreenVertexShader, ssaoFragmentShader},
+        {p.fxaaProgram, fullscreenVertexShader, fxaaFragmentShader},
+        {p.tunnelProgram, sceneVertexShader, tunnelFragmentShader},
+        {p.zoomProgram, sceneVertexShader, zoomFragmentShader},
+        {p.tubesProgram, sceneVertexShader, tubesFragmentShader},
+        {p.metaballProgram, sceneVertexShader, metaballsFragmentShader},
+        {p.spheresProgram, sceneVertexShader, spheresFragmentShader},
+        {p.latticeProgram, sceneVertexShader, latticeFragmentShader},
+        {p.pictureProgram, sceneVertexShader, pictureFragmentShader},
     };
     for (const Build& build : builds) {
-        buildProgram(build.program, build.vertex, build.fragment, nullptr, false);
-        loadingStepDone(window);
+        gl.buildProgram(build.program, build.vertex, build.fragment, nullptr, false);
+        if (stepDone) stepDone();
     }
 }

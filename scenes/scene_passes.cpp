@@ -1,105 +1,110 @@
 // The seven scene passes: program, per-frame uniforms, textures, then the
 // full-screen triangle into the scene target.
 
-#include "app/screen_size.h"
+#include "scenes/scene_passes.h"
+
+#include "core/screen_size.h"
+#include "gl/fullscreen_pass.h"
 #include "gl/uniforms.h"
-#include "timeline/demo.h"
 
-void Demo::setSceneFrameUniforms(ShaderProgram program, float t) {
-    glUseProgram(program);
-    setUniform(*this, program, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
-    setUniform(*this, program, "time", t);
-    setUniform(*this, program, "fade", sceneParameters.sceneFade);
+namespace {
+
+void setSceneFrameUniforms(const ScenePass& pass, ShaderProgram program, float t) {
+    const GLFunctions& gl = pass.gl;
+    gl.glUseProgram(program);
+    setUniform(gl, program, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+    setUniform(gl, program, "time", t);
+    setUniform(gl, program, "fade", pass.view.sceneFade);
 }
 
-void Demo::setSceneCameraUniforms(ShaderProgram program, float trailsValue, const Vec3* lightPosition) {
-    setUniform(*this, program, "trails", trailsValue);
-    if (lightPosition != nullptr) setUniform(*this, program, "position", lightPosition->x, lightPosition->y, lightPosition->z);
-    setUniform(*this, program, "aspect", static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
-    setUniform(*this, program, "fov_y_scale", fovScale);
-    setUniformMatrix(*this, program, "pmvMatrix", cameraMatrix.m);
-    setUniform(*this, program, "farNear", 100.0f, 0.1f);
+void setSceneCameraUniforms(const ScenePass& pass, ShaderProgram program, float trailsValue,
+                            const Vec3* lightPosition) {
+    const GLFunctions& gl = pass.gl;
+    setUniform(gl, program, "trails", trailsValue);
+    if (lightPosition != nullptr)
+        setUniform(gl, program, "position", lightPosition->x, lightPosition->y, lightPosition->z);
+    setUniform(gl, program, "aspect", static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
+    setUniform(gl, program, "fov_y_scale", pass.view.fovScale);
+    setUniformMatrix(gl, program, "pmvMatrix", pass.view.cameraMatrix.m);
+    setUniform(gl, program, "farNear", 100.0f, 0.1f);
 }
 
-void Demo::drawTunnelScene(float t) {
-    const ShaderProgram program = tunnelProgram;
-    setSceneFrameUniforms(program, t);
-    setSceneCameraUniforms(program, sceneParameters.trails, &sceneParameters.spritePosition);
-    bindSampler(*this, program, "rockTexture", 0, GL_TEXTURE_2D, textures.rockTexture);
-    bindSampler(*this, program, "backBuffer", 1, GL_TEXTURE_2D, targets.fringeColour);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
+}  // namespace
+
+void drawTunnelScene(const ScenePass& pass, float t) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.tunnelProgram;
+    setSceneFrameUniforms(pass, program, t);
+    setSceneCameraUniforms(pass, program, pass.view.trails, &pass.view.spritePosition);
+    bindSampler(gl, program, "rockTexture", 0, GL_TEXTURE_2D, pass.textures.rockTexture);
+    bindSampler(gl, program, "backBuffer", 1, GL_TEXTURE_2D, pass.targets.fringeColour);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
-void Demo::drawZoomScene(float t) {
-    const ShaderProgram program = zoomProgram;
-    setSceneFrameUniforms(program, t);
-    setSceneCameraUniforms(program, sceneParameters.trails, nullptr);
-    bindSampler(*this, program, "backBuffer", 0, GL_TEXTURE_2D, targets.fringeColour);
-    bindSampler(*this, program, "zoomTexture", 1, GL_TEXTURE_2D, textures.zoomTexture);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
+void drawZoomScene(const ScenePass& pass, float t) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.zoomProgram;
+    setSceneFrameUniforms(pass, program, t);
+    setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
+    bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
+    bindSampler(gl, program, "zoomTexture", 1, GL_TEXTURE_2D, pass.textures.zoomTexture);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
-void Demo::drawTubesScene(float t) {
-    const ShaderProgram program = tubesProgram;
-    setSceneFrameUniforms(program, t);
+void drawTubesScene(const ScenePass& pass, float t) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.tubesProgram;
+    setSceneFrameUniforms(pass, program, t);
     // The opening scene feeds its trails from sceneControl.
-    setSceneCameraUniforms(program, sceneParameters.sceneControl, nullptr);
-    bindSampler(*this, program, "backBuffer", 0, GL_TEXTURE_2D, targets.fringeColour);
-    bindSampler(*this, program, "noiseTexture", 1, GL_TEXTURE_2D, targets.noiseColour);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
+    setSceneCameraUniforms(pass, program, pass.view.sceneControl, nullptr);
+    bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
+    bindSampler(gl, program, "noiseTexture", 1, GL_TEXTURE_2D, pass.targets.noiseColour);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
-void Demo::drawMetaballScene(float t) {
-    const ShaderProgram program = metaballProgram;
-    setSceneFrameUniforms(program, t);
-    setSceneCameraUniforms(program, sceneParameters.trails, nullptr);
-    bindSampler(*this, program, "backBuffer", 0, GL_TEXTURE_2D, targets.fringeColour);
-    bindSampler(*this, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP, textures.environmentCubeA);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
+void drawMetaballScene(const ScenePass& pass, float t) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.metaballProgram;
+    setSceneFrameUniforms(pass, program, t);
+    setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
+    bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
+    bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeA);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
-void Demo::drawSpheresScene(float t) {
-    const ShaderProgram program = spheresProgram;
-    setSceneFrameUniforms(program, t);
-    setUniform(*this, program, "posZ", sceneParameters.sceneControl);
-    setSceneCameraUniforms(program, sceneParameters.trails, nullptr);
-    bindSampler(*this, program, "backBuffer", 0, GL_TEXTURE_2D, targets.fringeColour);
-    bindSampler(*this, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP, textures.environmentCubeB);
-    bindSampler(*this, program, "cubeMap2", 2, GL_TEXTURE_CUBE_MAP, textures.environmentCubeC);
-    bindSampler(*this, program, "texture1", 3, GL_TEXTURE_2D, textures.rockTexture);
-    bindSampler(*this, program, "texture1N", 4, GL_TEXTURE_2D, textures.rockNormalTexture);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
+void drawSpheresScene(const ScenePass& pass, float t) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.spheresProgram;
+    setSceneFrameUniforms(pass, program, t);
+    setUniform(gl, program, "posZ", pass.view.sceneControl);
+    setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
+    bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
+    bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeB);
+    bindSampler(gl, program, "cubeMap2", 2, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeC);
+    bindSampler(gl, program, "texture1", 3, GL_TEXTURE_2D, pass.textures.rockTexture);
+    bindSampler(gl, program, "texture1N", 4, GL_TEXTURE_2D, pass.textures.rockNormalTexture);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
-void Demo::drawLatticeScene(float t) {
-    const ShaderProgram program = latticeProgram;
-    setSceneFrameUniforms(program, t);
-    setUniform(*this, program, "setColour", sceneParameters.sceneControl);
-    setUniform(*this, program, "rotSpeed", sceneParameters.rotSpeed);
-    setSceneCameraUniforms(program, sceneParameters.trails, nullptr);
-    bindSampler(*this, program, "backBuffer", 0, GL_TEXTURE_2D, targets.fringeColour);
-    bindSampler(*this, program, "texture1", 1, GL_TEXTURE_2D, textures.surfaceTexture);
-    bindSampler(*this, program, "texture1N", 2, GL_TEXTURE_2D, textures.surfaceNormalTexture);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
+void drawLatticeScene(const ScenePass& pass, float t) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.latticeProgram;
+    setSceneFrameUniforms(pass, program, t);
+    setUniform(gl, program, "setColour", pass.view.sceneControl);
+    setUniform(gl, program, "rotSpeed", pass.view.rotSpeed);
+    setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
+    bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
+    bindSampler(gl, program, "texture1", 1, GL_TEXTURE_2D, pass.textures.surfaceTexture);
+    bindSampler(gl, program, "texture1N", 2, GL_TEXTURE_2D, pass.textures.surfaceNormalTexture);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
-void Demo::drawPictureScene(float /*t*/) {
-    const ShaderProgram program = pictureProgram;
-    glUseProgram(program);
-    setUniform(*this, program, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
-    setUniform(*this, program, "fade", sceneParameters.sceneFade);
-    bindSampler(*this, program, "texture1", 0, GL_TEXTURE_2D, textures.stillImageTexture);
-    drawScenePass(*this, targets, fullscreen.vertexArray);
-}
-
-void Demo::drawSceneOf(int scene, float t) {
-    switch (scene) {
-        case 1: drawTunnelScene(t); break;
-        case 2: drawZoomScene(t); break;
-        case 3: drawTubesScene(t); break;
-        case 4: drawMetaballScene(t); break;
-        case 5: drawSpheresScene(t); break;
-        case 6: drawLatticeScene(latticeClock(t, beatLength)); break;
-        default: drawPictureScene(t); break;
-    }
+void drawPictureScene(const ScenePass& pass, float /*t*/) {
+    const GLFunctions& gl = pass.gl;
+    const ShaderProgram program = pass.programs.pictureProgram;
+    gl.glUseProgram(program);
+    setUniform(gl, program, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+    setUniform(gl, program, "fade", pass.view.sceneFade);
+    bindSampler(gl, program, "texture1", 0, GL_TEXTURE_2D, pass.textures.stillImageTexture);
+    drawScenePass(gl, pass.targets, pass.vertexArray);
 }

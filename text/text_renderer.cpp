@@ -12,16 +12,15 @@ TextRenderer::TextRenderer(GLProcLookup lookup) {
 void TextRenderer::init() {
     buildProgram(textProgram, textVertexShader, textFragmentShader, nullptr, false);
     const EmbeddedFile atlas = font();
-    fontAtlas = textureLoader.loadPngTexture(atlas.bytes, atlas.size, 1, false);
+    fontAtlas = textureLoader.loadPngTexture(atlas.bytes, atlas.size, TextureFilter::linear, TextureWrap::repeat);
     glBindTexture(GL_TEXTURE_2D, 0);
     // One set of arrays, refilled by every draw, so nothing accumulates.
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(2, buffers_);
 }
 
-void TextRenderer::drawText(const char* text, int length, float x, float y, float scaleX, float scaleY, float red,
-                            float green, float blue, float alpha) {
-    const TextQuads quads = layoutText(text, length, x, y, scaleX, scaleY);
+void TextRenderer::drawText(const char* text, int length, const TextPlacement& placement, const TextColour& colour) {
+    const TextQuads quads = layoutText(text, length, placement.x, placement.y, placement.scaleX, placement.scaleY);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(quads.positions.size() * sizeof(float));
 
     glBindVertexArray(vertexArray_);
@@ -36,7 +35,7 @@ void TextRenderer::drawText(const char* text, int length, float x, float y, floa
 
     glUseProgram(textProgram);
     glUniform1i(glGetUniformLocation(textProgram, "fontTexture"), 0);
-    glUniform4f(glGetUniformLocation(textProgram, "colour"), red, green, blue, alpha);
+    glUniform4f(glGetUniformLocation(textProgram, "colour"), colour.red, colour.green, colour.blue, colour.alpha);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontAtlas);
 

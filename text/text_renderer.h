@@ -3,6 +3,22 @@
 #include "assets/texture_loader.h"
 #include "gl/gl_functions.h"
 
+// Where a string starts and how large it is: the pen start (x, y) in
+// normalised device coordinates and the size of one atlas texel.
+struct TextPlacement {
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+};
+
+struct TextColour {
+    float red = 1.0f;
+    float green = 1.0f;
+    float blue = 1.0f;
+    float alpha = 1.0f;
+};
+
 // Strings of capitals drawn with the embedded bitmap font, in normalised
 // device coordinates, blended over whatever is bound.
 class TextRenderer : public GLFunctions {
@@ -13,12 +29,10 @@ public:
     // vertex array and two buffers that every draw refills.
     void init();
 
-    // Draws `length` characters from the pen start (x, y); scaleX and scaleY
-    // are the size of one atlas texel. Leaves blending off, the depth test
+    // Draws `length` characters at a placement in a colour. Leaves blending off, the depth test
     // off with GL_ALWAYS, the program, atlas (unit 0, active) and vertex
     // array bound.
-    void drawText(const char* text, int length, float x, float y, float scaleX, float scaleY, float red,
-                  float green, float blue, float alpha);
+    void drawText(const char* text, int length, const TextPlacement& placement, const TextColour& colour);
 
     TextureLoader textureLoader;
     GLuint fontAtlas = 0;

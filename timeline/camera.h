@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timeline/vector_math.h"
+#include "core/vector_math.h"
 
 // The production's one camera. The timeline sets position and (unnormalised)
 // forward each frame; update() derives the axes and both matrices.

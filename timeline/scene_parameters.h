@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "assets/catalogue_texture.h"
-#include "timeline/vector_math.h"
+#include "core/vector_math.h"
 
 // The block the scenes write and the drawing half reads. A scene writes only
 // its own parameters; the rest keep the value last written, so the timeline

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "timeline/demo.h"
 #include "timeline/keyframe_track.h"
+#include "timeline/timeline.h"
 
 namespace {
 
@@ -15,42 +15,40 @@ constexpr float kPi = 3.1415927f;
 
 int chooseScene(float t, float beatLength) {
     // Each test stands on its own; all comparisons are strict.
-    int scene = 3;
-    if (t > 64.0f * beatLength) scene = 7;
-    if (t > 81.0f * beatLength) scene = 5;
-    if (t > 129.0f * beatLength) scene = 4;
-    if (t > 161.0f * beatLength) scene = 6;
-    if (t > 288.0f * beatLength) scene = 1;
-    if (t > 335.0f * beatLength) scene = 2;
-    return scene;
+    Scene scene = sceneSections[0].scene;
+    for (int i = 1; i < sceneCount; ++i) {
+        if (t > static_cast<float>(sceneSections[i].startBeat) * beatLength) scene = sceneSections[i].scene;
+    }
+    return static_cast<int>(scene);
 }
 
 char latticeCameraPhase(float t, float beatLength) {
-    if (t < 176.0f * beatLength) return 'a';
-    if (t < 192.0f * beatLength) return 'b';
-    if (t < 224.0f * beatLength) return 'c';
-    if (t < 240.0f * beatLength) return 'd';
-    if (t < 256.0f * beatLength) return 'e';
-    if (t < 272.0f * beatLength) return 'f';
-    return 'g';
+    char phase = 'a';
+    for (int cut : latticePhaseBeats) {
+        if (t < static_cast<float>(cut) * beatLength) return phase;
+        ++phase;
+    }
+    return phase;
 }
 
-void Demo::updateTimeline(float t) {
+const Timeline::SceneUpdate Timeline::sceneUpdates[sceneCount + 1] = {
+    nullptr,
+    &Timeline::updateTunnelScene,    // 1
+    &Timeline::updateZoomScene,      // 2
+    &Timeline::updateTubesScene,     // 3
+    &Timeline::updateMetaballScene,  // 4
+    &Timeline::updateSpheresScene,   // 5
+    &Timeline::updateLatticeScene,   // 6
+    &Timeline::updatePictureScene,   // 7
+};
+
+void Timeline::updateTimeline(float t) {
     previousTime = currentTime;
     currentTime = t;
     deltaTime = currentTime - previousTime;
 
     sceneId = chooseScene(t, beatLength);
-    switch (sceneId) {
-        case 1: updateTunnelScene(t); break;
-        case 2: updateZoomScene(t); break;
-        case 3: updateTubesScene(t); break;
-        case 4: updateMetaballScene(t); break;
-        case 5: updateSpheresScene(t); break;
-        case 6: updateLatticeScene(t); break;
-        case 7: updatePictureScene(t); break;
-        default: break;
-    }
+    (this->*sceneUpdates[sceneId])(t);
 
     // The product is formed before the division, in single precision.
     fovScale = std::tan(sceneParameters.fieldOfView * kPi / 360.0f);
@@ -59,7 +57,9 @@ void Demo::updateTimeline(float t) {
     cameraMatrix.copyFrom(camera.cameraMatrix);
 }
 
-void Demo::runTimelineTo(float end, float framesPerSecond) {
+void Timeline::initTimeline() { camera.position = cameraPosition; }
+
+void Timeline::runTimelineTo(float end, float framesPerSecond) {
     int frame = 0;
     if (sceneId != 0) frame = static_cast<int>(std::floor(currentTime * framesPerSecond)) + 1;
     for (;; ++frame) {
@@ -70,7 +70,7 @@ void Demo::runTimelineTo(float end, float framesPerSecond) {
     updateTimeline(end);
 }
 
-void Demo::placeCamera(Vec3 position, Vec3 target) {
+void Timeline::placeCamera(Vec3 position, Vec3 target) {
     cameraPosition = position;
     camera.position = cameraPosition;
     cameraDirection = target - camera.position;
@@ -79,7 +79,7 @@ void Demo::placeCamera(Vec3 position, Vec3 target) {
 
 // Scene 3, 0 s to 64b: the tube flight that opens the production. It comes
 // first and writes every parameter except spritePosition.
-void Demo::updateTubesScene(float t) {
+void Timeline::updateTubesScene(float t) {
     SceneParameters& p = sceneParameters;
     const float layerFade[] = {0, 0, 10, 1, 18, 1, 24, 0, endKeyTime, 0};
     const float sceneFade[] = {0, 0, 16, 0, 20, 1, endKeyTime, 1};
@@ -108,7 +108,7 @@ void Demo::updateTubesScene(float t) {
 
 // Scene 7, 64b to 81b: the title picture. The camera and the field of view
 // stay as scene 3 left them.
-void Demo::updatePictureScene(float t) {
+void Timeline::updatePictureScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(64), 1, beats(70), 0, endKeyTime, 0};
     const float layerFade[] = {beats(64), 1, beats(78), 1, beats(81), 0, endKeyTime, 0};
@@ -120,7 +120,7 @@ void Demo::updatePictureScene(float t) {
 }
 
 // Scene 5, 81b to 129b: the four spheres.
-void Demo::updateSpheresScene(float t) {
+void Timeline::updateSpheresScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(81), 0, beats(90), 1, beats(127), 1, beats(129), 0, endKeyTime, 0};
     // The second key lies after the scene's end: within the scene the value
@@ -148,7 +148,7 @@ void Demo::updateSpheresScene(float t) {
 
 // Scene 4, 129b to 161b: the metaballs and the greetings. trails is not
 // written here and keeps scene 5's value.
-void Demo::updateMetaballScene(float t) {
+void Timeline::updateMetaballScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(129), 0, beats(133), 1, beats(153), 1, beats(161), 0, endKeyTime, 0};
     const float layerFade[] = {beats(129), 0,  beats(137), 0, beats(149), 1, beats(153), 1,
@@ -179,7 +179,7 @@ void Demo::updateMetaballScene(float t) {
 
 // Scene 6, 161b to 288b: the lattice, with seven camera phases. The up vector
 // carried through the near-vertical phases a to c stays turned afterwards.
-void Demo::updateLatticeScene(float t) {
+void Timeline::updateLatticeScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(161), 1, beats(280), 1, beats(288), 0, endKeyTime, 0};
     const float sceneControl[] = {beats(161), 1, beats(192), 0, endKeyTime, 0};
@@ -250,7 +250,7 @@ void Demo::updateLatticeScene(float t) {
 
 // Scene 1, 288b to 335b: the rock tunnel. The camera and the sprite ride the
 // same winding path; the sprite starts 7 units behind, then leads by 4, then 50.
-void Demo::updateTunnelScene(float t) {
+void Timeline::updateTunnelScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(288), 0, beats(296), 1, beats(388), 1, endKeyTime, 1};
     const float pathOffsetKeys[] = {beats(288), -7, beats(304), 4, beats(330), 4, beats(338), 50, endKeyTime, 50};
@@ -280,7 +280,7 @@ void Demo::updateTunnelScene(float t) {
 
 // Scene 2, 335b to the end: the endless zoom with the flashing captions. The
 // camera stays where scene 1 left it.
-void Demo::updateZoomScene(float t) {
+void Timeline::updateZoomScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(335), 0, beats(339), 1, beats(371), 1, beats(387), 0, endKeyTime, 0};
     const float layerFade[] = {beats(335), 0, beats(339), 0, beats(343), 1, beats(347), 1, beats(351), 0,

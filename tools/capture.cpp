@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
-#include "tools/rgb_png.h"
+#include "demo/demo.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -65,9 +64,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capture: no OpenGL 3.3 context\n");
         return 1;
     }
-    DemoWindow noLoadingScreen;
     Demo demo(platform::glProcAddress);
-    demo.init(noLoadingScreen);
+    demo.init(nullptr);
 
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     size_t next = 0;
@@ -79,7 +77,7 @@ int main(int argc, char** argv) {
         if (capture || warmUp) {
             demo.frame(t);
         } else {
-            demo.updateTimeline(t);
+            demo.timeline.updateTimeline(t);
         }
         if (!capture) continue;
         glReadBuffer(GL_BACK);
@@ -91,7 +89,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "capture: cannot write %s%s\n", outputDir.c_str(), name);
             return 1;
         }
-        std::printf("frame %ld at %.3f s: scene %d\n", frame, static_cast<double>(t), demo.sceneId);
+        std::printf("frame %ld at %.3f s: scene %d\n", frame, static_cast<double>(t), demo.timeline.sceneId);
         std::fflush(stdout);
         ++written;
         while (next < wanted.size() && wanted[next] <= frame) ++next;

@@ -15,7 +15,7 @@
 
 #include "assets/dds_header.h"
 #include "assets/png_decoder.h"
-#include "tools/rgb_png.h"
+#include "tools/png_writer.h"
 
 namespace {
 

@@ -12,11 +12,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
-#include "tools/rgb_png.h"
+#include "demo/demo.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -53,10 +52,8 @@ int main(int argc, char** argv) {
     platform::GLWindow* window = platform::openGLWindow(platform::offscreenSettings("scene sheet", width, height));
     if (window == nullptr) return 1;
 
-    DemoWindow noLoadingScreen;  // no window handle: loading steps draw nothing
     Demo demo(platform::glProcAddress);
-    demo.init(noLoadingScreen);
-    demo.loadTextureCatalogue(noLoadingScreen);
+    demo.init(nullptr);
 
     const int columns = 4, rows = 2;
     std::vector<uint8_t> sheet(size_t(width) * columns * height * rows * 3, 16);
@@ -65,8 +62,8 @@ int main(int argc, char** argv) {
     for (const SceneShot& shot : kShots) {
         // The timeline runs forward at 60 frames per second (the shots are in
         // the order of the schedule).
-        demo.runTimelineTo(shot.time, 60.0f);
-        if (demo.sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, demo.sceneId);
+        demo.timeline.runTimelineTo(shot.time, 60.0f);
+        if (demo.timeline.sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, demo.timeline.sceneId);
 
         demo.drawSceneOf(shot.sceneId, shot.time);
         demo.glBindFramebuffer(GL_FRAMEBUFFER, demo.targets.sceneTarget.framebuffer);

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "timeline/demo.h"
+#include "timeline/timeline.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void printMat4(const char* name, const Mat4& matrix) {
     std::printf("]");
 }
 
-void printFrame(const Demo& demo, float t) {
+void printFrame(const Timeline& demo, float t) {
     const SceneParameters& p = demo.sceneParameters;
     std::printf("{\"t\":");
     printFloat(t);
@@ -121,7 +121,7 @@ bool readLine(std::FILE* in, std::string& line) {
 }  // namespace
 
 int main() {
-    Demo demo;
+    Timeline demo;
     demo.initTimeline();
     std::string line;
     long lineNumber = 0;

@@ -7,6 +7,8 @@ uniform sampler2D quadTexture;
 layout(location = 0) out vec4 ColourOut;
 layout(location = 1) out vec4 SunOut;
 
+#include "common/hash.glsl"
+
 const float TIMESCALE = 0.25;
 const float TILES = 8.0;
 
@@ -18,7 +20,7 @@ void main()
         return;
     }
     vec2 cell = floor(fragTexCoord * TILES) / TILES;
-    float h = fract(sin(mod(dot(cell, vec2(12.9898, 78.233)), 3.14)) * 43758.5);
+    float h = hashReduced(cell);
     float f = 1.0 - mod(3.0 * h + time * TIMESCALE, 1.0);
     float level = min(max(f * 3.0 - 1.8, 0.1), 2.0);
     ColourOut = vec4(level);

@@ -5,6 +5,7 @@
 #include "common/scene_common.glsl"
 #include "common/sphere_tracer.glsl"
 #include "common/surface.glsl"
+#include "common/colour.glsl"
 
 uniform float rotSpeed;   // the lattice's turn about the vertical axis
 uniform float setColour;  // 0 warm, 1 cold tint
@@ -113,7 +114,7 @@ void main()
         gl_FragDepth = depthOfHit(t, d);
     }
 
-    colour = pow(colour, vec3(0.75)) * 3.0;
+    colour = toneLitColour(colour);
     colour = mix(background, colour, distanceFade);
     vec3 tint = blackBody(luminance(colour));
     float nearness = min(1.0 / (1.0 + t), 1.0);

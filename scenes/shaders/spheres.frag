@@ -4,6 +4,8 @@
 #include "common/scene_common.glsl"
 #include "common/sphere_tracer.glsl"
 #include "common/surface.glsl"
+#include "common/colour.glsl"
+#include "common/noise_turn.glsl"
 
 uniform float posZ;  // drives the mirror ball and the planet along their paths
 uniform samplerCube cubeMap1;
@@ -15,8 +17,6 @@ const float lava = 3.0;
 const float mirror = 2.0;
 const float planet = 1.0;
 const float rock = 4.0;
-
-const mat3 noiseTurn = mat3(0.8, 0.6, -0.7, -0.6, 0.7, 0.8, 0.7, -0.8, 0.6);
 
 // Three nested sines, turned between octaves.
 float sineNoise(vec3 q)
@@ -108,7 +108,7 @@ void main()
             albedo *= 1.5;
             colour += 0.002 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.5);
         }
-        colour = pow(colour, vec3(0.75)) * 3.0;
+        colour = toneLitColour(colour);
         gl_FragDepth = depthOfHit(t, d);
     }
     ColourOut = vec4(colour * fade, 1.0);

@@ -2,7 +2,7 @@
 
 #include "app/demo_window.h"
 #include "app/display_mode_list.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "app/setup_dialog.h"
 
 namespace {

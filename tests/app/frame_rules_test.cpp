@@ -7,8 +7,8 @@
 #include <string>
 
 #include "effects/particle_system.h"
-#include "timeline/demo.h"
-#include "timeline/greetings.h"
+#include "timeline/scene_clocks.h"
+#include "demo/greetings.h"
 
 namespace {
 

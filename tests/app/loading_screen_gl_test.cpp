@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "platform/platform.h"
 #include "support/loading_picture_check.h"
 #include "support/x11_screen.h"

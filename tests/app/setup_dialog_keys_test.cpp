@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "app/setup_dialog.h"
 
 namespace {

@@ -328,6 +328,199 @@ TEST(PngDecoder, ResultCodesOfBrokenFiles) {
     EXPECT_EQ(w, 0u);
 }
 
+TEST(PngDecoder, ZlibCodesComeBeforeTheShortDataCheck) {
+    // 100 x 100 RGB announces 30100 bytes of scanlines, far more than these
+    // few bytes could ever inflate to; what is wrong with the stream itself
+    // must still be what is reported.
+    auto rgb100 = [](const Bytes* idat) {
+        PngBuilder p;
+        p.width = 100;
+        p.height = 100;
+        p.colourType = 2;
+        if (idat != nullptr) p.chunk("IDAT", *idat);
+        return p.end().bytes();
+    };
+    DeflateWriter reserved;
+    reserved.bits(1, 1);
+    reserved.bits(3, 2);
+    DeflateWriter stored;
+    stored.bits(1, 1);
+    stored.bits(0, 2);
+    stored.bytes({7, 0, 7, 0});
+    DeflateWriter dynamic;
+    dynamic.bits(1, 1);
+    dynamic.bits(2, 2);
+    const Bytes checkValue = {0x78, 0x02, 0, 0};
+    const Bytes dictionary = withZlibHeader(0x78, 0x20);
+    const Bytes blockType3 = rawZlib(reserved);
+    const Bytes lengthMismatch = rawZlib(stored);
+    const Bytes dynamicHeader = rawZlib(dynamic);
+    const Bytes headerOnly = {0x78, 0x01};
+    const Bytes shortOfData = zlibWrap(storedDeflate(Bytes(301, 0)), Bytes(301, 0));
+
+    const struct {
+        const char* what;
+        const Bytes* idat;
+        unsigned code;
+    } cases[] = {
+        {"no IDAT", nullptr, 53},
+        {"check value", &checkValue, 24},
+        {"preset dictionary", &dictionary, 26},
+        {"block type 3", &blockType3, 20},
+        {"LEN and NLEN", &lengthMismatch, 21},
+        {"dynamic header past the data", &dynamicHeader, 49},
+        {"no block header", &headerOnly, 52},
+        {"a sound stream that is too short", &shortOfData, pngInflatedTooShort},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(rgb100(c.idat)).code, c.code) << c.what;
+}
+
+// The start of a dynamic block for `literalCount` literal/length symbols
+// and one distance symbol, sent with a code-length code in which 0, 1, 15
+// and 18 have the 2-bit codes 00, 01, 10 and 11. 74 bits.
+void dynamicHeaderWithLongCodes(DeflateWriter& w, unsigned literalCount) {
+    w.bits(1, 1);
+    w.bits(2, 2);
+    w.bits(literalCount - 257, 5);
+    w.bits(0, 5);   // HDIST 1
+    w.bits(15, 4);  // HCLEN 19
+    // In transmission order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15.
+    for (unsigned length : {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}) w.bits(length, 3);
+}
+
+// Literal 0 gets the 1-bit code 0, end-of-block the 15-bit code
+// 100000000000000 and, with 258 literal/length symbols, length symbol 257
+// the 15-bit code 100000000000001. The distance has no code. 100 bits.
+void literalZeroAndLongCodes(DeflateWriter& w, unsigned literalCount) {
+    dynamicHeaderWithLongCodes(w, literalCount);
+    w.huffman(1, 2);  // literal 0: length 1
+    w.huffman(3, 2);  // 18: 138 zeros
+    w.bits(127, 7);
+    w.huffman(3, 2);  // 18: 117 zeros, up to symbol 255
+    w.bits(106, 7);
+    for (unsigned i = 256; i < literalCount; ++i) w.huffman(2, 2);  // length 15
+    w.huffman(0, 2);  // the one distance: length 0
+}
+
+TEST(PngDecoder, IncompleteCodesDecodeUntilTheirBitsLeaveTheCode) {
+    struct Case {
+        const char* what;
+        Bytes idat;
+        unsigned code;
+    };
+    // Each stream starts with the codes above and the scanline of a 6 x 1
+    // grey image, seven zero literals.
+    auto start = [](unsigned literalCount) {
+        DeflateWriter w;
+        literalZeroAndLongCodes(w, literalCount);
+        for (int i = 0; i < 7; ++i) w.huffman(0, 1);
+        return w;
+    };
+    std::vector<Case> cases;
+    {
+        DeflateWriter w = start(257);
+        w.huffman(0x4000, 15);
+        cases.push_back({"the long end-of-block code", rawZlib(w), 0});
+    }
+    {
+        // 1, twelve zeros and a 1: no code starts so; walking the code's tree
+        // bit by bit finds out at the 14th bit, and 14 bits are there.
+        DeflateWriter w = start(257);
+        w.huffman(0x2001, 14);
+        w.bits(0, 16);
+        cases.push_back({"14 bits that start no code", rawZlib(w), 11});
+    }
+    {
+        // 1 and four zeros fill the last byte: the data ends inside the code.
+        DeflateWriter w = start(257);
+        w.huffman(1, 1);
+        Bytes idat = rawZlib(w);
+        EXPECT_EQ(idat.size(), 2u + 14);
+        cases.push_back({"the data ends inside the long code", idat, 10});
+    }
+    {
+        DeflateWriter w = start(257);
+        w.huffman(3, 2);
+        w.bits(0, 16);
+        cases.push_back({"two bits that start no code", rawZlib(w), 11});
+    }
+    {
+        // 100 + 5 + 15 bits end on a byte boundary: no bit for the distance.
+        DeflateWriter w;
+        literalZeroAndLongCodes(w, 258);
+        for (int i = 0; i < 5; ++i) w.huffman(0, 1);
+        w.huffman(0x4001, 15);  // length 3
+        Bytes idat = rawZlib(w);
+        EXPECT_EQ(idat.size(), 2u + 15);
+        cases.push_back({"a match at the end of the data", idat, 10});
+        w.bits(0, 8);
+        cases.push_back({"a match without a distance code", rawZlib(w), 11});
+    }
+    for (const Case& c : cases) {
+        const Decoded d = decode(greyImageWithIdat(c.idat).bytes(), false);
+        EXPECT_EQ(d.code, c.code) << c.what;
+        if (c.code == 0) {
+            EXPECT_EQ(d.pixels, Bytes(6, 0)) << c.what;
+        }
+    }
+}
+
+TEST(PngDecoder, CodeLengthsThatFormNoTreeAreRefused) {
+    // A code-length code of n codes of 7 bits leaves most of its space
+    // unused. Up to 16 such codes the tree has at most 18 inner nodes, no
+    // more than the 19 symbols allow; 17 need 22 and are refused.
+    auto sevenBitCodeLengthCode = [](unsigned codes) {
+        DeflateWriter w;
+        w.bits(1, 1);
+        w.bits(2, 2);
+        w.bits(0, 5);   // HLIT 257
+        w.bits(0, 5);   // HDIST 1
+        w.bits(15, 4);  // HCLEN 19
+        for (unsigned i = 0; i < 19; ++i) w.bits(i < codes ? 7 : 0, 3);
+        return w;
+    };
+    // In transmission order the first 16 code-length symbols are 16, 17, 18,
+    // 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2; their codes go in symbol
+    // order: 0 -> 0, 2 -> 1, 3 -> 2, ..., 13 -> 12, 16 -> 13, 17 -> 14, 18 -> 15.
+    auto sevenBit = [](DeflateWriter& w, unsigned symbol) {
+        const unsigned code = symbol == 0 ? 0 : symbol <= 13 ? symbol - 1 : symbol - 3;
+        w.huffman(code, 7);
+    };
+    {
+        // 16 codes: decodes. Literals 0, 1, 2 and end-of-block get 2 bits.
+        DeflateWriter w = sevenBitCodeLengthCode(16);
+        for (int i = 0; i < 3; ++i) sevenBit(w, 2);
+        sevenBit(w, 18);
+        w.bits(127, 7);  // 138 zeros
+        sevenBit(w, 18);
+        w.bits(104, 7);  // 115 zeros, up to symbol 255
+        sevenBit(w, 2);  // end of block
+        sevenBit(w, 0);  // the distance
+        for (unsigned literal : {0, 1, 2, 1, 0, 2, 2}) w.huffman(literal, 2);
+        w.huffman(3, 2);
+        const Decoded d = decode(greyImageWithIdat(rawZlib(w)).bytes(), false);
+        ASSERT_EQ(d.code, 0u);
+        EXPECT_EQ(d.pixels, (Bytes{1, 2, 1, 0, 2, 2}));
+    }
+    {
+        DeflateWriter w = sevenBitCodeLengthCode(17);
+        w.bits(0, 32);
+        EXPECT_EQ(decode(greyImageWithIdat(rawZlib(w)).bytes()).code, 55u) << "17 seven-bit codes";
+    }
+    {
+        // Three code-length codes of 1 bit are over-subscribed.
+        DeflateWriter w;
+        w.bits(1, 1);
+        w.bits(2, 2);
+        w.bits(0, 5);
+        w.bits(0, 5);
+        w.bits(0, 4);  // HCLEN 4: 16, 17, 18, 0
+        for (unsigned length : {1, 1, 1, 0}) w.bits(length, 3);
+        w.bits(0, 32);
+        EXPECT_EQ(decode(greyImageWithIdat(rawZlib(w)).bytes()).code, 55u) << "over-subscribed code-length code";
+    }
+}
+
 TEST(PngDecoder, HeaderSizeIsReportedEvenWhenDecodingFails) {
     PngBuilder p = rgbaImage();
     p.width = 300;

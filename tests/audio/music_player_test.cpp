@@ -14,38 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "audio/music_player.h"
+#include "support/mp3_fixture.h"
 
 namespace {
-
-std::string temporaryPath(const std::string& name) { return "/tmp/kalmerion-music-" + std::to_string(getpid()) + "-" + name; }
-
-// Encodes 16-bit samples (interleaved when stereo) with lame.
-std::string encodeMp3(const std::string& name, const std::vector<int16_t>& samples, int rate, bool stereo) {
-    const std::string raw = temporaryPath(name + ".raw"), mp3 = temporaryPath(name + ".mp3");
-    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()),
-                                               std::streamsize(samples.size() * 2));
-    char khz[16];
-    std::snprintf(khz, sizeof khz, "%g", rate / 1000.0);
-    const std::string command = "lame --quiet -r -s " + std::string(khz) + " --signed --little-endian --bitwidth 16 -m " +
-                                (stereo ? "s" : "m") + " -b 128 '" + raw + "' '" + mp3 + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::remove(raw.c_str());
-    return mp3;
-}
-
-std::vector<int16_t> tone(double seconds, int rate, bool stereo, double frequency) {
-    std::vector<int16_t> samples;
-    const int count = int(seconds * rate);
-    for (int i = 0; i < count; ++i) {
-        const int16_t v = int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
-        samples.push_back(v);
-        if (stereo) samples.push_back(v);
-    }
-    return samples;
-}
 
 int16_t sampleAt(const MusicPlayer& music, size_t frame, int channel) {
     int16_t v;
@@ -106,44 +78,6 @@ TEST(MusicPlayer, TruncatedFileDecodesWhatIsThere) {
     double best = 0;
     for (int lag = 0; lag <= 1200; lag += 4) best = std::max(best, correlationWithSine(music, 220.0, lag));
     EXPECT_GT(best, 0.9);
-}
-
-// Every audio device opened is closed again: SDL counts the audio subsystem's
-// users, and the count is back to nothing only when each device went.
-TEST(MusicPlayer, PlayingTwiceOrDecodingAgainLeavesNoDeviceBehind) {
-    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
-    const std::string mp3 = encodeMp3("replay", tone(1.0, 44100, true, 440.0), 44100, true);
-    std::ifstream in(mp3, std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(mp3.c_str());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
-    {
-        SCOPED_TRACE("play twice");
-        MusicPlayer music;
-        ASSERT_EQ(music.decode(bytes, file.size()), musicLoaded);
-        music.play();
-        ASSERT_NE(music.waveOutHandle, nullptr) << "the dummy driver opens";
-        platform::AudioPlayback* const first = music.waveOutHandle;
-        music.play();
-        EXPECT_EQ(music.waveOutHandle, first) << "the playing device is kept";
-        music.stop();
-        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a device is still open";
-    }
-    {
-        SCOPED_TRACE("decode while playing");
-        MusicPlayer music;
-        ASSERT_EQ(music.decode(bytes, file.size()), musicLoaded);
-        music.play();
-        ASSERT_NE(music.waveOutHandle, nullptr);
-        ASSERT_EQ(music.decode(bytes, file.size()), musicLoaded);
-        // Playback stopped before the buffer it read was freed.
-        EXPECT_EQ(music.waveOutHandle, nullptr);
-        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-        music.play();  // and the new buffer plays
-        EXPECT_NE(music.waveOutHandle, nullptr);
-        music.stop();
-    }
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(MusicPlayer, BadFilesLeaveASilentRun) {

@@ -2,9 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
 #include "gl_test_harness.h"
-#include "timeline/demo.h"
+#include "demo/demo.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
@@ -208,8 +207,7 @@ TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
 TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
     // All 24 programs of the running demo, built by their owners.
     Demo demo(platform::glProcAddress);
-    DemoWindow noLoadingScreen;
-    demo.createPostPrograms(noLoadingScreen);
+    createPostPrograms(demo, demo.programs, nullptr);
     demo.textRenderer.init();
     demo.particles.buildParticles();
     demo.quadRenderer.buildQuadPrograms();
@@ -217,23 +215,23 @@ TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
         const char* name;
         ShaderProgram program;
     } programs[] = {
-        {"noise", demo.noiseProgram},
-        {"depth of field", demo.depthOfFieldProgram},
-        {"fringe", demo.fringeProgram},
-        {"spectral", demo.spectralProgram},
-        {"bright", demo.brightProgram},
-        {"horizontal blur", demo.blurHorizontalProgram},
-        {"vertical blur", demo.blurVerticalProgram},
-        {"composite", demo.compositeProgram},
-        {"ssao", demo.ssaoProgram},
-        {"fxaa", demo.fxaaProgram},
-        {"tunnel", demo.tunnelProgram},
-        {"zoom", demo.zoomProgram},
-        {"tubes", demo.tubesProgram},
-        {"metaballs", demo.metaballProgram},
-        {"spheres", demo.spheresProgram},
-        {"lattice", demo.latticeProgram},
-        {"picture", demo.pictureProgram},
+        {"noise", demo.programs.noiseProgram},
+        {"depth of field", demo.programs.depthOfFieldProgram},
+        {"fringe", demo.programs.fringeProgram},
+        {"spectral", demo.programs.spectralProgram},
+        {"bright", demo.programs.brightProgram},
+        {"horizontal blur", demo.programs.blurHorizontalProgram},
+        {"vertical blur", demo.programs.blurVerticalProgram},
+        {"composite", demo.programs.compositeProgram},
+        {"ssao", demo.programs.ssaoProgram},
+        {"fxaa", demo.programs.fxaaProgram},
+        {"tunnel", demo.programs.tunnelProgram},
+        {"zoom", demo.programs.zoomProgram},
+        {"tubes", demo.programs.tubesProgram},
+        {"metaballs", demo.programs.metaballProgram},
+        {"spheres", demo.programs.spheresProgram},
+        {"lattice", demo.programs.latticeProgram},
+        {"picture", demo.programs.pictureProgram},
         {"text", demo.textRenderer.textProgram},
         {"drift particles", demo.particles.driftProgram},
         {"cloud particles", demo.particles.cloudProgram},

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(DdsTexture, FullMipChainUploadsAsStored) {
     const std::vector<uint8_t> file = makeDds(1024, 1024, 11, "DXT1", 699064);
-    const GLuint texture = loader.loadDdsTexture(file.data(), file.size(), 2, true);
+    const GLuint texture = loader.loadDdsTexture(file.data(), file.size(), TextureFilter::trilinear, TextureWrap::mirrored);
     ASSERT_NE(texture, 0u);
     GLint bound = -1, alignment = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -77,22 +77,23 @@ TEST_F(DdsTexture, SingleLevelsFiltersAndWraps) {
         const char* fourCC;
         uint32_t blockBytes;
         GLenum format;
-        int filter;
-        bool mirrored;
+        TextureFilter filter;
+        TextureWrap wrap;
         GLint expectedFilter, expectedWrap;
     };
     const Case cases[] = {
-        {1920, 1080, 0, "DXT1", 8, 0x83F1, 1, false, GL_LINEAR, GL_REPEAT},
-        {1024, 1024, 1, "DXT1", 8, 0x83F1, 1, true, GL_LINEAR, GL_MIRRORED_REPEAT},
-        {4, 4, 0, "DXT3", 16, 0x83F2, 0, false, GL_NEAREST, GL_REPEAT},
-        {8, 8, 4, "DXT5", 16, 0x83F3, 7, false, GL_NEAREST, GL_REPEAT},
+        {1920, 1080, 0, "DXT1", 8, 0x83F1, TextureFilter::linear, TextureWrap::repeat, GL_LINEAR, GL_REPEAT},
+        {1024, 1024, 1, "DXT1", 8, 0x83F1, TextureFilter::linear, TextureWrap::mirrored, GL_LINEAR,
+         GL_MIRRORED_REPEAT},
+        {4, 4, 0, "DXT3", 16, 0x83F2, TextureFilter::nearest, TextureWrap::repeat, GL_NEAREST, GL_REPEAT},
+        {8, 8, 4, "DXT5", 16, 0x83F3, TextureFilter::nearest, TextureWrap::repeat, GL_NEAREST, GL_REPEAT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fourCC);
         const uint32_t levels = c.mipMapCount > 0 ? c.mipMapCount : 1;
         const std::vector<uint8_t> file =
             makeDds(c.width, c.height, c.mipMapCount, c.fourCC, ddsChainBytes(c.width, c.height, levels, c.blockBytes));
-        const GLuint texture = loader.loadDdsTexture(file.data(), file.size(), c.filter, c.mirrored);
+        const GLuint texture = loader.loadDdsTexture(file.data(), file.size(), c.filter, c.wrap);
         ASSERT_NE(texture, 0u);
         glBindTexture(GL_TEXTURE_2D, texture);
         expectLevels(GL_TEXTURE_2D, file, c.width, c.height, levels, c.blockBytes, c.format);
@@ -110,9 +111,9 @@ TEST_F(DdsTexture, RefusedImagesCreateNoTexture) {
     const std::vector<uint8_t> reversed = makeDds(4, 4, 1, "1TXD", 8);
     GLuint before = 0, after = 0;
     glGenTextures(1, &before);
-    EXPECT_EQ(loader.loadDdsTexture(dxt2.data(), dxt2.size(), 1, false), 0u);
-    EXPECT_EQ(loader.loadDdsTexture(reversed.data(), reversed.size(), 1, false), 0u);
-    EXPECT_EQ(loader.loadDdsTexture(reversed.data(), 100, 1, false), 0u);  // shorter than a header
+    EXPECT_EQ(loader.loadDdsTexture(dxt2.data(), dxt2.size(), TextureFilter::linear, TextureWrap::repeat), 0u);
+    EXPECT_EQ(loader.loadDdsTexture(reversed.data(), reversed.size(), TextureFilter::linear, TextureWrap::repeat), 0u);
+    EXPECT_EQ(loader.loadDdsTexture(reversed.data(), 100, TextureFilter::linear, TextureWrap::repeat), 0u);  // shorter than a header
     glGenTextures(1, &after);
     EXPECT_EQ(after, before + 1) << "no texture name was taken in between";
 }
@@ -120,7 +121,7 @@ TEST_F(DdsTexture, RefusedImagesCreateNoTexture) {
 TEST_F(DdsTexture, TruncatedImageUploadsOnlyWholeLevels) {
     // Levels 0 and 1 of a 64 x 64 chain take 2048 + 512 bytes; cut into level 2.
     const std::vector<uint8_t> file = makeDds(64, 64, 7, "DXT1", 2048 + 512 + 100);
-    const GLuint texture = loader.loadDdsTexture(file.data(), file.size(), 1, false);
+    const GLuint texture = loader.loadDdsTexture(file.data(), file.size(), TextureFilter::linear, TextureWrap::repeat);
     ASSERT_NE(texture, 0u);
     glBindTexture(GL_TEXTURE_2D, texture);
     expectLevels(GL_TEXTURE_2D, file, 64, 64, 2, 8, 0x83F1);

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
+#include "demo/demo.h"
 #include "gl_test_harness.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
 
 namespace {
 
@@ -49,8 +48,7 @@ TEST_F(FiniteTargets, NoNaNOrInfinityInAnyTargetAtOddAndUsualSizes) {
         screenWidth = static_cast<int16_t>(size[0]);
         screenHeight = static_cast<int16_t>(size[1]);
         Demo demo(platform::glProcAddress);
-        DemoWindow noLoadingScreen;
-        demo.init(noLoadingScreen);
+        demo.init(nullptr);
         const RenderTargets& t = demo.targets;
         const Texture textures[] = {
             {"sceneColour", t.sceneColour}, {"sunColour", t.sunColour},     {"compositeColour", t.compositeColour},
@@ -65,7 +63,7 @@ TEST_F(FiniteTargets, NoNaNOrInfinityInAnyTargetAtOddAndUsualSizes) {
             demo.frame(moment);
             for (const Texture& texture : textures) {
                 const long pixel = firstNonFinite(texture.texture);
-                EXPECT_EQ(pixel, -1) << texture.name << " at t = " << moment << " (scene " << demo.sceneId
+                EXPECT_EQ(pixel, -1) << texture.name << " at t = " << moment << " (scene " << demo.timeline.sceneId
                                      << "), pixel " << pixel;
             }
         }

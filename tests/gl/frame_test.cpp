@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "gl_test_harness.h"
 #include "platform/platform.h"
-#include "timeline/demo.h"
+#include "demo/demo.h"
+#include "timeline/timeline.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ public:
         screenWidth = kWidth;
         screenHeight = kHeight;
         demo = new Demo(platform::glProcAddress);
-        DemoWindow noLoadingScreen;
-        demo->init(noLoadingScreen);
+        demo->init(nullptr);
     }
     static void TearDownTestSuite() {
         delete demo;
@@ -74,13 +73,13 @@ TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
 }
 
 TEST_F(WholeFrame, LatticeAtOneHundredSecondsShowsItsCloudParticles) {
-    Demo timeline;
+    Timeline timeline;
     for (int frame = 0; frame < 100 * 30; ++frame) timeline.updateTimeline(frame / 30.0f);
-    demo->sceneParameters = timeline.sceneParameters;
-    demo->camera = timeline.camera;
-    demo->cameraPosition = timeline.cameraPosition;
+    demo->timeline.sceneParameters = timeline.sceneParameters;
+    demo->timeline.camera = timeline.camera;
+    demo->timeline.cameraPosition = timeline.cameraPosition;
     demo->frame(100.0f);
-    EXPECT_EQ(demo->sceneId, 6);
+    EXPECT_EQ(demo->timeline.sceneId, 6);
 
     // The layer holds the cloud particles; the window shows a lit picture.
     const std::vector<float> layer = readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT5);
@@ -111,7 +110,7 @@ TEST_F(WholeFrame, ScreenQuadIsUprightAndFadeIsClamped) {
         glViewport(0, 0, 32, 32);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
-        demo->quadRenderer.drawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, fade, image);
+        demo->quadRenderer.drawScreenQuad(ScreenPlacement{}, fade, image);
         const std::vector<float> p = readPixels(out);
         const float* bottomLeft = &p[0];
         const float* topLeft = &p[(31 * 32) * 4];

@@ -131,7 +131,7 @@ void GLTest::runPass(ShaderProgram program, const RenderTarget& target, GLuint i
         gl.glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, input);
     }
-    drawPass(gl, target, GL_COLOR_ATTACHMENT0, false, false, triangle.vertexArray);
+    drawPass(gl, target, GL_COLOR_ATTACHMENT0, overwritePass, triangle.vertexArray);
 }
 
 std::vector<float> GLTest::readPixels(const RenderTarget& target, GLenum attachment) {

@@ -285,7 +285,7 @@ protected:
         const RenderTarget out = target(8, 8);
         gl.glUseProgram(composite);
         setUniform(gl, composite, "resolution", 8.0f, 8.0f);
-        drawPass(gl, out, GL_COLOR_ATTACHMENT0, false, false, triangle.vertexArray);
+        drawPass(gl, out, GL_COLOR_ATTACHMENT0, overwritePass, triangle.vertexArray);
         const Pixels result = readPixels(out);
         const float* p = pixelAt(result, 8, 4, 4);
         return {p[0], p[1], p[2], p[3]};

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "gl/uniforms.h"
 #include "gl_test_harness.h"
 #include "platform/platform.h"
 #include "test_shaders.h"
-#include "timeline/demo.h"
+#include "demo/demo.h"
 
 namespace {
 
@@ -24,8 +23,7 @@ protected:
         demo = std::make_unique<Demo>(platform::glProcAddress);
         createRenderTargets(*demo, kWidth, kHeight, demo->targets);
         createFullscreenTriangle(*demo, demo->fullscreen);
-        DemoWindow noLoadingScreen;
-        demo->createPostPrograms(noLoadingScreen);
+        createPostPrograms(*demo, demo->programs, nullptr);
 
         // Small stand-ins for the catalogue images.
         const GLuint grey = uploadFloatTexture(2, 2, std::vector<float>(16, 0.5f));
@@ -37,7 +35,7 @@ protected:
         demo->textures.environmentCubeA = demo->textures.environmentCubeB = demo->textures.environmentCubeC =
             makeCube(0.6f);
 
-        SceneParameters& p = demo->sceneParameters;
+        SceneParameters& p = demo->timeline.sceneParameters;
         p.sceneFade = 1.0f;
         p.trails = 0.0f;
         p.sceneControl = 0.0f;
@@ -71,10 +69,10 @@ protected:
         camera.position = position;
         camera.forward = target - position;
         camera.update();
-        demo->cameraMatrix.copyFrom(camera.cameraMatrix);
-        demo->viewMatrix.copyFrom(camera.viewMatrix);
-        demo->fovScale = std::tan(fieldOfView * 3.1415927f / 360.0f);
-        demo->sceneParameters.fieldOfView = fieldOfView;
+        demo->timeline.cameraMatrix.copyFrom(camera.cameraMatrix);
+        demo->timeline.viewMatrix.copyFrom(camera.viewMatrix);
+        demo->timeline.fovScale = std::tan(fieldOfView * 3.1415927f / 360.0f);
+        demo->timeline.sceneParameters.fieldOfView = fieldOfView;
     }
 
     void draw(int sceneId, float t) { demo->drawSceneOf(sceneId, t); }
@@ -127,7 +125,7 @@ TEST_F(ScenePasses, SunIsBlackAndFadeWorksInEveryScene) {
     for (int scene = 1; scene <= 7; ++scene) {
         SCOPED_TRACE(scene);
         if (scene == 6) look({-5.0f, -50.0f, 0.0f}, {0.0f, -500.0f, 0.0f}, 60.0f);
-        demo->sceneParameters.sceneFade = 0.0f;
+        demo->timeline.sceneParameters.sceneFade = 0.0f;
         draw(scene, 20.0f);
         const std::vector<float> faded = colour();
         for (size_t i = 0; i < faded.size(); i += 4) {
@@ -139,7 +137,7 @@ TEST_F(ScenePasses, SunIsBlackAndFadeWorksInEveryScene) {
                 ASSERT_EQ(faded[i + 3], 1.0f);
             }
         }
-        demo->sceneParameters.sceneFade = 1.0f;
+        demo->timeline.sceneParameters.sceneFade = 1.0f;
         draw(scene, 20.0f);
         for (float v : sun()) ASSERT_EQ(v, 0.0f);
         if (scene == 7) {
@@ -167,10 +165,10 @@ TEST_F(ScenePasses, TubeTrailsAddThePreviousFringeImage) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     look({0.0f, 0.0f, 77.0f}, {0.0f, 0.0f, 1077.0f}, 160.0f);
 
-    demo->sceneParameters.sceneControl = 0.0f;
+    demo->timeline.sceneParameters.sceneControl = 0.0f;
     draw(3, 12.0f);
     const std::vector<float> without = colour();
-    demo->sceneParameters.sceneControl = 1.0f;
+    demo->timeline.sceneParameters.sceneControl = 1.0f;
     draw(3, 12.0f);
     const std::vector<float> with = colour();
     for (size_t i = 0; i < with.size(); i += 4) {

@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/demo_window.h"
-#include "app/screen_size.h"
+#include "core/screen_size.h"
 #include "assets/png_decoder.h"
 #include "embedded_images.h"
 #include "gl_test_harness.h"
 #include "platform/platform.h"
+#include "assets/load_texture_catalogue.h"
+#include "demo/demo.h"
 #include "support/png_builder.h"
-#include "timeline/demo.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ public:
         screenWidth = 64;
         screenHeight = 36;
         demo = new Demo(platform::glProcAddress);
-        DemoWindow noLoadingScreen;
-        demo->init(noLoadingScreen);
+        demo->init(nullptr);
         screenWidth = 1280;
         screenHeight = 720;
     }
@@ -218,14 +217,12 @@ TEST_F(TextureCatalogue, LoadingStepsCountThroughTheCatalogue) {
     // particles and the quad renderer.
     EXPECT_GE(demo->loadingStep, 50);
     // The catalogue alone takes one step per texture: 22 to 48.
-    Demo another(platform::glProcAddress);
-    another.targets = demo->targets;
-    another.fullscreen = demo->fullscreen;
-    another.noiseProgram = demo->noiseProgram;
-    another.loadingStep = 22;
-    DemoWindow noLoadingScreen;
-    another.loadTextureCatalogue(noLoadingScreen);
-    EXPECT_EQ(another.loadingStep, 49);
+    TextureLoader loader;
+    loader.load(platform::glProcAddress);
+    CatalogueTextures textures;
+    int32_t step = 22;
+    loadTextureCatalogue(loader, textures, [&] { ++step; });
+    EXPECT_EQ(step, 49);
 }
 
 }  // namespace

@@ -11,19 +11,19 @@
 // of deterministic bytes (any bytes are valid DXT blocks).
 inline std::vector<uint8_t> makeDds(uint32_t width, uint32_t height, uint32_t mipMapCount, const char* fourCC,
                                     size_t dataBytes, uint32_t seed = 1) {
-    std::vector<uint8_t> file(128 + dataBytes, 0);
-    std::memcpy(file.data(), "DDS ", 4);
+    std::vector<uint8_t> file(ddsHeaderBytes + dataBytes, 0);
+    std::memcpy(file.data() + ddsLayout::magic, "DDS ", 4);
     auto put = [&](size_t offset, uint32_t value) {
         for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
     };
-    put(4, 124);
-    put(12, height);
-    put(16, width);
-    put(20, 0xDEADBEEF);  // pitch or linear size: must not matter
-    put(28, mipMapCount);
-    std::memcpy(file.data() + 84, fourCC, 4);
+    put(ddsLayout::headerSize, ddsLayout::headerSizeValue);
+    put(ddsLayout::height, height);
+    put(ddsLayout::width, width);
+    put(ddsLayout::pitchOrLinearSize, 0xDEADBEEF);  // pitch or linear size: must not matter
+    put(ddsLayout::mipMapCount, mipMapCount);
+    std::memcpy(file.data() + ddsLayout::fourCC, fourCC, 4);
     uint32_t state = seed;
-    for (size_t i = 128; i < file.size(); ++i) {
+    for (size_t i = ddsHeaderBytes; i < file.size(); ++i) {
         state = state * 1664525u + 1013904223u;
         file[i] = static_cast<uint8_t>(state >> 24);
     }

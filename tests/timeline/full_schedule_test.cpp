@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "timeline/demo.h"
+#include "timeline/timeline.h"
 
 namespace {
 
@@ -17,36 +17,36 @@ bool allFinite(const Mat4& m) {
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 TEST(FullSchedule, WholeProductionAtSixtyFramesPerSecond) {
-    Demo demo;
+    Timeline timeline;
     std::vector<int> order;
     int frames = 0;
     for (int frame = 0;; ++frame) {
         const float t = static_cast<float>(frame) / 60.0f;
         if (t > 188.0f) break;
-        demo.updateTimeline(t);
+        timeline.updateTimeline(t);
         ++frames;
 
-        if (order.empty() || order.back() != demo.sceneId) order.push_back(demo.sceneId);
+        if (order.empty() || order.back() != timeline.sceneId) order.push_back(timeline.sceneId);
 
-        const SceneParameters& p = demo.sceneParameters;
+        const SceneParameters& p = timeline.sceneParameters;
         const float values[] = {p.motionValue,      p.sceneFade,        p.overlayAmount, p.layerFade,
                                 p.fieldOfView,      p.focalDepth,       p.fstop,         p.sceneControl,
                                 p.rotSpeed,         p.trails,           p.particleFade,  p.particleControl1,
-                                p.particleControl2, p.particleControl3, demo.fovScale,   demo.deltaTime};
+                                p.particleControl2, p.particleControl3, timeline.fovScale,   timeline.deltaTime};
         for (float v : values) ASSERT_TRUE(std::isfinite(v)) << "t = " << t;
         ASSERT_TRUE(finite(p.spritePosition)) << "t = " << t;
-        ASSERT_TRUE(finite(demo.cameraPosition)) << "t = " << t;
-        ASSERT_TRUE(finite(demo.camera.position)) << "t = " << t;
-        ASSERT_TRUE(allFinite(demo.cameraMatrix)) << "t = " << t;
-        ASSERT_TRUE(allFinite(demo.viewMatrix)) << "t = " << t;
+        ASSERT_TRUE(finite(timeline.cameraPosition)) << "t = " << t;
+        ASSERT_TRUE(finite(timeline.camera.position)) << "t = " << t;
+        ASSERT_TRUE(allFinite(timeline.cameraMatrix)) << "t = " << t;
+        ASSERT_TRUE(allFinite(timeline.viewMatrix)) << "t = " << t;
         ASSERT_NE(p.overlayTexture, CatalogueTexture::none);
-        ASSERT_NEAR(length(demo.camera.forward), 1.0f, 1e-6f) << "t = " << t;
-        ASSERT_GT(demo.fovScale, 0.0f);
+        ASSERT_NEAR(length(timeline.camera.forward), 1.0f, 1e-6f) << "t = " << t;
+        ASSERT_GT(timeline.fovScale, 0.0f);
 
         // The copies the draws read are the camera's own matrices.
         for (int i = 0; i < 16; ++i) {
-            ASSERT_EQ(demo.cameraMatrix.m[i], demo.camera.cameraMatrix.m[i]);
-            ASSERT_EQ(demo.viewMatrix.m[i], demo.camera.viewMatrix.m[i]);
+            ASSERT_EQ(timeline.cameraMatrix.m[i], timeline.camera.cameraMatrix.m[i]);
+            ASSERT_EQ(timeline.viewMatrix.m[i], timeline.camera.viewMatrix.m[i]);
         }
     }
     EXPECT_EQ(frames, 188 * 60 + 1);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "assets/catalogue_texture.h"
 #include "image_tools.h"
 
 namespace {
@@ -479,6 +480,36 @@ Canvas paint(int size, const std::function<Colour(float, float)>& colour) {
     return canvas;
 }
 
+// Every file the image list names (assets/catalogue_texture.h) must now exist:
+// the build embeds exactly that list, so a generator that forgot one fails here
+// and not at link time.
+void checkEveryListedImage() {
+    std::vector<std::string> files;
+    auto one = [&](const std::string& name, const char* extension) { files.push_back(name + "." + extension); };
+    auto listed = [&](const char* file, int count, const char* kind) {
+        const std::string k = kind;
+        const char* extension = k.compare(0, 3, "dds") == 0 ? "dds" : "png";
+        if (k.size() > 3) {
+            for (const char* face : {"px", "nx", "py", "ny", "pz", "nz"}) one(std::string(file) + "_" + face, extension);
+        } else if (count == 1) {
+            one(file, extension);
+        } else {
+            for (int i = 0; i < count; ++i) one(file + std::to_string(i), extension);
+        }
+    };
+#define KALMERION_LISTED(name, count, kind, filter, wrap, file) listed(#file, count, #kind);
+    KALMERION_CATALOGUE(KALMERION_LISTED)
+#undef KALMERION_LISTED
+#define KALMERION_LISTED_OTHER(file, extension) one(#file, #extension);
+    KALMERION_OTHER_IMAGES(KALMERION_LISTED_OTHER)
+#undef KALMERION_LISTED_OTHER
+    for (const std::string& file : files) {
+        FILE* written = std::fopen(path(file).c_str(), "rb");
+        check(written != nullptr, file + " (named by the image list, never written)");
+        if (written != nullptr) std::fclose(written);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -518,6 +549,7 @@ int main(int argc, char** argv) {
     });
     timed("smoke puff", smokePuff);
     timed("font atlas", fontAtlas);
+    checkEveryListedImage();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("image_gen: all images in %.1f s\n", seconds);

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/dds_header.h"
+#include "tools/png_writer.h"
+
 // ---------------------------------------------------------------------------
 // Noise.
 
@@ -240,54 +243,40 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
-struct PngWriter {
-    std::vector<uint8_t> bytes;
-    static void append(png_structp png, png_bytep data, png_size_t length) {
-        auto* self = static_cast<PngWriter*>(png_get_io_ptr(png));
-        self->bytes.insert(self->bytes.end(), data, data + length);
-    }
-    static void flush(png_structp) {}
-};
-
-// Writes rows of already packed bytes as a PNG with the given header.
+// Writes rows of already packed bytes as a PNG with the given header, at
+// zlib's best compression (the images are embedded in the program).
 bool writePng(const std::string& path, int width, int height, int bitDepth, int colourType,
               const std::vector<uint8_t>& rows, size_t rowBytes, const std::vector<png_color>& palette = {},
               const std::vector<uint8_t>& alphas = {}) {
-    PngWriter writer;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &writer, PngWriter::append, PngWriter::flush);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!alphas.empty()) png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rows.data() + size_t(y) * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return writeFile(path, writer.bytes);
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.bitDepth = bitDepth;
+    image.colourType = colourType;
+    image.rows = &rows;
+    image.rowBytes = rowBytes;
+    image.palette = palette;
+    image.alphas = alphas;
+    image.compressionLevel = 9;
+    return writePngFile(path, image);
 }
 
 }  // namespace
 
 bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels) {
-    std::vector<uint8_t> file(128, 0);
-    std::memcpy(file.data(), "DDS ", 4);
-    putLittleEndian32(file, 4, 124);
-    putLittleEndian32(file, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000 | (levels > 1 ? 0x20000 : 0));
-    putLittleEndian32(file, 12, uint32_t(canvas.height));
-    putLittleEndian32(file, 16, uint32_t(canvas.width));
-    putLittleEndian32(file, 20, uint32_t(squish::GetStorageRequirements(canvas.width, canvas.height, squish::kDxt1)));
-    putLittleEndian32(file, 28, levels > 1 ? uint32_t(levels) : 0);
-    putLittleEndian32(file, 76, 32);  // pixel format size
-    putLittleEndian32(file, 80, 0x4);  // FourCC present
-    std::memcpy(file.data() + 84, "DXT1", 4);
-    putLittleEndian32(file, 108, 0x1000 | (levels > 1 ? 0x400008 : 0));
+    using namespace ddsLayout;
+    std::vector<uint8_t> file(ddsHeaderBytes, 0);
+    std::memcpy(file.data() + magic, "DDS ", 4);
+    putLittleEndian32(file, headerSize, headerSizeValue);
+    putLittleEndian32(file, flags, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000 | (levels > 1 ? 0x20000 : 0));
+    putLittleEndian32(file, height, uint32_t(canvas.height));
+    putLittleEndian32(file, width, uint32_t(canvas.width));
+    putLittleEndian32(file, pitchOrLinearSize, uint32_t(squish::GetStorageRequirements(canvas.width, canvas.height, squish::kDxt1)));
+    putLittleEndian32(file, mipMapCount, levels > 1 ? uint32_t(levels) : 0);
+    putLittleEndian32(file, pixelFormatSize, pixelFormatSizeValue);
+    putLittleEndian32(file, pixelFormatFlags, 0x4);  // FourCC present
+    std::memcpy(file.data() + fourCC, "DXT1", 4);
+    putLittleEndian32(file, caps, 0x1000 | (levels > 1 ? 0x400008 : 0));
 
     Canvas level = canvas;
     for (int l = 0; l < levels; ++l) {

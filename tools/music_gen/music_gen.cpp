@@ -15,7 +15,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "timeline/sections.h"
+
 namespace {
+
+// The section starts, from the table the picture's schedule reads.
+constexpr double kTitle = sectionStartBeat(Scene::picture);
+constexpr double kBuild = sectionStartBeat(Scene::spheres);
+constexpr double kCalm = sectionStartBeat(Scene::metaballs);
+constexpr double kMainTheme = sectionStartBeat(Scene::lattice);
+constexpr double kDrive = sectionStartBeat(Scene::tunnel);
+constexpr double kFinale = sectionStartBeat(Scene::zoom);
 
 constexpr int kRate = 44100;
 constexpr int kBeat = 21168;  // samples per beat at 125 bpm
@@ -312,15 +322,15 @@ int main(int argc, char** argv) {
 
     for (int bar = 0; bar < kBeats / 4; ++bar) {
         const double b = bar * 4.0;
-        const bool dark = inRange(b, 288, 335);
+        const bool dark = inRange(b, kDrive, kFinale);
         const Chord& chord = dark ? kDark[bar % 4] : kBright[bar % 4];
 
         // Pads all the way, brighter as the sections open up.
         float padGain = 0.22f, padCutoff = 1800.0f;
         if (b < 16) padGain *= float(b / 16.0 + 0.1);
-        if (inRange(b, 64, 81)) padCutoff = 2600.0f;
-        if (inRange(b, 81, 129)) padCutoff = 900.0f + 2000.0f * float((b - 81) / 48.0);
-        if (inRange(b, 161, 288) || b >= 335) padCutoff = 3200.0f;
+        if (inRange(b, kTitle, kBuild)) padCutoff = 2600.0f;
+        if (inRange(b, kBuild, kCalm)) padCutoff = 900.0f + 2000.0f * float((b - kBuild) / 48.0);
+        if (inRange(b, kMainTheme, kDrive) || b >= kFinale) padCutoff = 3200.0f;
         if (dark) padCutoff = 1400.0f;
         padChord(pads, b, 4.0, chord.notes, padGain, padCutoff);
 
@@ -328,43 +338,43 @@ int main(int argc, char** argv) {
         for (int q = 0; q < 4; ++q) {
             const double beat = b + q;
             if (beat >= 386) break;
-            const bool fourOnTheFloor = inRange(beat, 81, 129) || inRange(beat, 161, 288) || inRange(beat, 288, 335) || inRange(beat, 339, 386);
+            const bool fourOnTheFloor = inRange(beat, kBuild, kCalm) || inRange(beat, kMainTheme, kDrive) || inRange(beat, kDrive, kFinale) || inRange(beat, 339, 386);
             if (fourOnTheFloor) kick(drums, beat, 0.95f);
-            else if (inRange(beat, 32, 64)) kick(drums, beat, 0.45f);
-            else if (inRange(beat, 129, 161) && (q == 0 || q == 2)) kick(drums, beat, 0.6f);
+            else if (inRange(beat, 32, kTitle)) kick(drums, beat, 0.45f);
+            else if (inRange(beat, kCalm, kMainTheme) && (q == 0 || q == 2)) kick(drums, beat, 0.6f);
 
-            if ((inRange(beat, 97, 129) || inRange(beat, 161, 335) || inRange(beat, 339, 386)) && (q == 1 || q == 3)) {
+            if ((inRange(beat, 97, kCalm) || inRange(beat, kMainTheme, kFinale) || inRange(beat, 339, 386)) && (q == 1 || q == 3)) {
                 clap(drums, beat, 0.55f, seed++);
             }
-            const bool offHats = inRange(beat, 48, 64) || inRange(beat, 81, 129) || inRange(beat, 161, 288) || inRange(beat, 339, 386);
+            const bool offHats = inRange(beat, 48, kTitle) || inRange(beat, kBuild, kCalm) || inRange(beat, kMainTheme, kDrive) || inRange(beat, 339, 386);
             if (offHats) hat(drums, beat + 0.5, 0.22f, 0.05f, 0.2f, seed++);
             if (dark) {
                 for (int s = 0; s < 4; ++s) hat(drums, beat + s * 0.25, s == 2 ? 0.2f : 0.1f, 0.03f, -0.3f, seed++);
             }
-            if (inRange(beat, 129, 161)) hat(drums, beat + 0.75, 0.08f, 0.04f, 0.4f, seed++);
+            if (inRange(beat, kCalm, kMainTheme)) hat(drums, beat + 0.75, 0.08f, 0.04f, 0.4f, seed++);
         }
 
         // Bass: eighths on the root, octave jumps in the main theme, a
         // driven sixteenth line in the dark part.
-        if (inRange(b, 81, 129) || inRange(b, 161, 288) || b >= 339) {
-            const float cutoff = inRange(b, 81, 129) ? 300.0f + 900.0f * float((b - 81) / 48.0) : 1100.0f;
+        if (inRange(b, kBuild, kCalm) || inRange(b, kMainTheme, kDrive) || b >= 339) {
+            const float cutoff = inRange(b, kBuild, kCalm) ? 300.0f + 900.0f * float((b - kBuild) / 48.0) : 1100.0f;
             for (int e = 0; e < 8; ++e) {
                 const double beat = b + e * 0.5;
                 if (beat >= 386) break;
-                const int note = chord.root + ((e % 2 == 1 && (inRange(b, 161, 288) || b >= 339)) ? 12 : 0);
+                const int note = chord.root + ((e % 2 == 1 && (inRange(b, kMainTheme, kDrive) || b >= 339)) ? 12 : 0);
                 bassNote(bass, beat, 0.42, note, 0.5f, cutoff, 1.5f);
             }
         } else if (dark) {
             for (int s = 0; s < 16; ++s) bassNote(bass, b + s * 0.25, 0.2, chord.root + (s % 4 == 3 ? 12 : 0), 0.5f, 900.0f, 3.0f);
-        } else if (inRange(b, 129, 161)) {
+        } else if (inRange(b, kCalm, kMainTheme)) {
             bassNote(bass, b, 3.5, chord.root, 0.45f, 500.0f, 1.0f);
         }
 
         // Arpeggios: the intro's sparkle, the main theme's motion.
-        if (inRange(b, 16, 64) || inRange(b, 161, 288) || dark || b >= 335) {
+        if (inRange(b, 16, kTitle) || inRange(b, kMainTheme, kDrive) || dark || b >= kFinale) {
             for (int s = 0; s < 16; ++s) {
                 const int note = chord.notes[size_t((s * 3) % 4)] + 12 * (s % 8 < 4 ? 0 : 1) + (dark ? -12 : 0);
-                const float gain = inRange(b, 16, 64) ? 0.09f * float(std::min(1.0, (b - 16) / 16.0 + 0.2)) : 0.07f;
+                const float gain = inRange(b, 16, kTitle) ? 0.09f * float(std::min(1.0, (b - 16) / 16.0 + 0.2)) : 0.07f;
                 pluck(leads, b + s * 0.25, note, gain, s % 2 ? 0.4f : -0.4f, dark ? 1500.0f : 3000.0f);
             }
         }
@@ -372,10 +382,10 @@ int main(int argc, char** argv) {
 
     // The lead melody: softly in the calm passage, fully in the main theme
     // and the finale.
-    for (double phrase = 129; phrase < 161; phrase += 16) {
+    for (double phrase = kCalm; phrase < kMainTheme; phrase += 16) {
         for (const Step& s : kTheme) leadNote(leads, phrase + s.beat, s.length, s.note - 12, 0.09f);
     }
-    for (double phrase = 176; phrase < 288; phrase += 16) {
+    for (double phrase = latticePhaseBeats[0]; phrase < kDrive; phrase += 16) {
         for (const Step& s : kTheme) leadNote(leads, phrase + s.beat, s.length, s.note, 0.13f);
     }
     for (double phrase = 339; phrase < 387; phrase += 16) {
@@ -383,14 +393,18 @@ int main(int argc, char** argv) {
     }
 
     // Crashes on every section change and camera cut, risers into them.
-    for (double at : {64.0, 81.0, 129.0, 161.0, 176.0, 192.0, 224.0, 240.0, 256.0, 272.0, 288.0, 335.0}) {
-        crash(drums, at, 0.25f, seed++);
+    std::vector<double> changes;
+    for (const SceneSection& section : sceneSections) changes.push_back(section.startBeat);
+    for (int cut : latticePhaseBeats) changes.push_back(cut);
+    std::sort(changes.begin(), changes.end());
+    for (double at : changes) {
+        if (at > 0.0) crash(drums, at, 0.25f, seed++);
     }
-    riser(pads, 56, 64, 0.25f, seed++);
-    riser(pads, 77, 81, 0.2f, seed++);
-    riser(pads, 153, 161, 0.3f, seed++);
-    riser(pads, 280, 288, 0.3f, seed++);
-    riser(pads, 331, 335, 0.25f, seed++);
+    riser(pads, 56, kTitle, 0.25f, seed++);
+    riser(pads, 77, kBuild, 0.2f, seed++);
+    riser(pads, 153, kMainTheme, 0.3f, seed++);
+    riser(pads, 280, kDrive, 0.3f, seed++);
+    riser(pads, 331, kFinale, 0.25f, seed++);
 
     // Effects sends and the master.
     mixInto(sends, pads, 0.6f);

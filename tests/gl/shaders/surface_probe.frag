@@ -1,7 +1,7 @@
 #version 330 core
 // Test probe: evaluates one of the shared surface functions for uniform
 // inputs, so that it can be compared with a reference computed on the CPU.
-#include "../../../scenes/shaders/common/surface.glsl"
+#include "common/surface.glsl"
 
 uniform int mode;  // 0 lighting, 1 normal map, 2 triplanar, 3 luminance
 uniform vec3 lightPosition;

@@ -1,13 +1,13 @@
 // Sine-based noise of the cloud and soft particles, animated by time.
-const mat3 particleTurn = mat3(0.8, 0.6, -0.7, -0.6, 0.7, 0.8, 0.7, -0.8, 0.6);
+#include "common/noise_turn.glsl"
 
 vec3 particleNoise(vec3 b, float r)
 {
     vec3 n;
     n.x = sin(b.x + sin(2.0 * b.y + sin(1.3 * b.z + r)));
-    b = particleTurn * b + 0.5;
+    b = noiseTurn * b + 0.5;
     n.y = sin(b.x + sin(2.0 * b.y + r + sin(1.3 * b.z)));
-    b = (particleTurn * b) * 1.1 + 0.7;
+    b = (noiseTurn * b) * 1.1 + 0.7;
     n.z = sin(b.x + r + sin(2.0 * b.y + sin(1.3 * b.z)));
     return n * 0.333;
 }

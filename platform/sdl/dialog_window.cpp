@@ -1,4 +1,4 @@
-#include "platform/dialog_window.h"
+#include "platform/sdl/dialog_window.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/platform.h"
+
 // A small borderless window for modal Dear ImGui screens (the setup dialog).
 // The window, its OpenGL context and the ImGui backends live here, in the
 // platform layer; the caller only issues ImGui widget calls between
@@ -10,19 +12,6 @@
 struct SDL_Window;
 
 namespace platform {
-
-// The keys a dialog answers, as pressed (auto-repeat included), in order.
-enum class DialogKey {
-    tab,
-    backTab,  // Shift+Tab
-    space,
-    enter,
-    escape,
-    up,
-    down,
-    left,
-    right,
-};
 
 struct DialogInput {
     bool closeRequested = false;  // the window was closed (Alt+F4, the window manager)

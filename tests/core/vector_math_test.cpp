@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "timeline/vector_math.h"
+#include "core/vector_math.h"
 
 namespace {
 

@@ -1,0 +1,54 @@
+# cmake -DSOURCE_DIR=<root> -P CheckLayout.cmake
+#
+# Dependencies point one way. Every #include "folder/..." line of the
+# program's folders must name the folder itself or one it may depend on, and
+# operating-system, SDL, ImGui and decoder headers belong to the platform
+# backends and to the audio decoder's own file. Fails with the offending lines.
+
+set(allowed_core "")
+set(allowed_gl "core")
+set(allowed_assets "gl;core")
+set(allowed_timeline "core")
+set(allowed_text "assets;gl;core")
+set(allowed_effects "assets;gl;core")
+set(allowed_scenes "assets;gl;core")
+set(allowed_demo "scenes;effects;text;timeline;assets;gl;core")
+set(allowed_audio "platform;core")
+set(allowed_platform "core")
+set(allowed_app "demo;audio;platform;core")
+# The timeline names catalogue images through this one GL-free header.
+set(allowed_headers_timeline "assets/catalogue_texture.h")
+
+set(folders core gl assets timeline text effects scenes demo audio platform app)
+set(system_header_pattern "^#include <(SDL|windows\\.h|mmsystem\\.h|X11/|wayland|mpg123\\.h|imgui)")
+
+set(problems "")
+foreach(folder ${folders})
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+    ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(source ${sources})
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include [<\"]")
+    foreach(line ${includes})
+      if(line MATCHES "^#include \"([a-z_0-9]+)/([^\"]+)\"")
+        set(target_folder ${CMAKE_MATCH_1})
+        set(header "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+        list(FIND folders ${target_folder} known)
+        if(known GREATER -1 AND NOT target_folder STREQUAL folder)
+          list(FIND allowed_${folder} ${target_folder} edge)
+          list(FIND allowed_headers_${folder} ${header} single)
+          if(edge EQUAL -1 AND single EQUAL -1)
+            string(APPEND problems "  ${source}: ${folder} may not depend on ${target_folder}: ${line}\n")
+          endif()
+        endif()
+      elseif(line MATCHES "${system_header_pattern}")
+        if(NOT folder STREQUAL "platform" AND NOT source MATCHES "^audio/mp3_decoder_[a-z0-9]+\\.cpp$")
+          string(APPEND problems "  ${source}: a platform header outside platform/: ${line}\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Dependencies that do not point one way:\n${problems}")
+endif()

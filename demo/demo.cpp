@@ -1,0 +1,26 @@
+#include "demo/demo.h"
+
+#include "core/screen_size.h"
+
+Demo::Demo(GLProcLookup lookup)
+    : textRenderer(lookup),
+      particles(lookup),
+      quadRenderer(lookup),
+      heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
+    load(lookup);
+    textureLoader.load(lookup);
+    passHelper.load(lookup);
+}
+
+ScenePass Demo::scenePass() const {
+    const SceneParameters& p = timeline.sceneParameters;
+    SceneView view;
+    view.sceneFade = p.sceneFade;
+    view.trails = p.trails;
+    view.sceneControl = p.sceneControl;
+    view.rotSpeed = p.rotSpeed;
+    view.spritePosition = p.spritePosition;
+    view.fovScale = timeline.fovScale;
+    view.cameraMatrix.copyFrom(timeline.cameraMatrix);
+    return ScenePass{*this, programs, targets, textures, fullscreen.vertexArray, view};
+}

@@ -1,0 +1,130 @@
+// The drawing half of a frame: the scene pass, the layers over it, and the
+// thirteen post passes whose last one writes the window's back buffer.
+
+#include <cmath>
+
+#include "core/screen_size.h"
+#include "demo/demo.h"
+#include "demo/greetings.h"
+#include "demo/scene_table.h"
+#include "timeline/scene_clocks.h"
+
+void Demo::frame(float t) {
+    timeline.updateTimeline(t);
+    drawSceneAndLayers(t);
+    const SceneParameters& p = timeline.sceneParameters;
+    PostInputs inputs;
+    inputs.switches = postSwitches;
+    inputs.focalDepth = p.focalDepth;
+    inputs.fstop = p.fstop;
+    inputs.overlayAmount = p.overlayAmount;
+    inputs.overlayTexture = textures.textureFor(p.overlayTexture);
+    inputs.hook = postPassHook;
+    drawPostChain(scenePass(), inputs, t);
+}
+
+void Demo::layerSwitch() {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneTarget.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT5);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Demo::drawSceneOf(int scene, float t) {
+    const SceneRow& row = sceneRow(scene);
+    const float sceneTime = row.clock != nullptr ? row.clock(t, timeline.beatLength) : t;
+    row.pass(scenePass(), sceneTime);
+}
+
+void Demo::drawSceneAndLayers(float t) {
+    const SceneRow& row = sceneRow(timeline.sceneId);
+    postSwitches = postSwitchesOf(row, t);
+    drawSceneOf(timeline.sceneId, t);
+    (this->*row.layers)(t);
+}
+
+ParticleDraw Demo::particleDraw(int arrayIndex, float t, float fade) const {
+    const SceneParameters& p = timeline.sceneParameters;
+    ParticleDraw draw;
+    draw.arrayIndex = arrayIndex;
+    draw.time = t;
+    draw.size = 1.0f;
+    draw.tanHalfFov = timeline.fovScale;
+    draw.fade = fade;
+    draw.control1 = p.particleControl1;
+    draw.control2 = p.particleControl2;
+    draw.control3 = p.particleControl3;
+    draw.modelMatrix.copyFrom(timeline.viewMatrix);
+    return draw;
+}
+
+void Demo::drawTunnelLayers(float t) {
+    const Timeline& s = timeline;
+    int image = 0;
+    float tilesOn = 0.0f;
+    tunnelTile(t, s.beatLength, image, tilesOn);
+    quadRenderer.drawTileQuad(s.fovScale, s.viewMatrix, s.sceneParameters.spritePosition, t, tilesOn,
+                              textures.tileImageTextures[image]);
+    layerSwitch();
+}
+
+void Demo::drawZoomLayers(float t) {
+    const SceneParameters& p = timeline.sceneParameters;
+    const int k = zoomCaptionPair(t, timeline.beatLength);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * std::sin(t), 0.3f, 0.768f * heightOverWidth, 0.128f},
+                                p.layerFade, textures.captionTextures[2 * k]);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * std::sin(t + 0.5f), -0.3f, 1.024f * heightOverWidth, 0.4f},
+                                p.layerFade, textures.captionTextures[2 * k + 1]);
+    // No layer switch: the layer keeps the cleared content scene 1 left.
+}
+
+void Demo::drawTubesLayers(float t) {
+    const Timeline& s = timeline;
+    const SceneParameters& p = s.sceneParameters;
+    quadRenderer.drawScreenQuad(ScreenPlacement{p.motionValue, 0.15f, 1.28f * heightOverWidth, 0.005f}, 1.0f,
+                                textures.whiteTexture);
+    quadRenderer.drawScreenQuad(ScreenPlacement{-p.motionValue, -0.15f, 1.28f * heightOverWidth, 0.005f}, 1.0f,
+                                textures.whiteTexture);
+    layerSwitch();
+    particles.drawDriftParticles(particleDraw(0, t, p.particleFade), targets.noiseColour);
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.0f, 1.28f * heightOverWidth, 0.128f}, p.layerFade,
+                                textures.bannerTexture);
+}
+
+void Demo::drawMetaballLayers(float t) {
+    const Timeline& s = timeline;
+    const SceneParameters& p = s.sceneParameters;
+    layerSwitch();
+    particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), Vec3{0.0f, 0.0f, 0.0f});
+    if (t > 137.0f * s.beatLength) {
+        quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.65f, 1.0f, 0.005f}, p.layerFade, textures.whiteTexture);
+        quadRenderer.drawScreenQuad(ScreenPlacement{0.39f, 0.0f, 0.005f * heightOverWidth, 1.0f}, p.layerFade,
+                                    textures.whiteTexture);
+        const TextColour white{1.0f, 1.0f, 1.0f, p.layerFade};
+        textRenderer.drawText(greetingsText, greetingsLength, TextPlacement{0.4f, 0.55f, 0.0007f, 0.0008f}, white);
+        textRenderer.drawText(titleText, titleLength, TextPlacement{-0.44f, 0.67f, 0.0005f, 0.0005f}, white);
+    }
+}
+
+void Demo::drawSpheresLayers(float t) {
+    const Timeline& s = timeline;
+    const SceneParameters& p = s.sceneParameters;
+    quadRenderer.drawSunSprite(s.fovScale, p.sceneFade, s.viewMatrix, p.spritePosition, t);
+    layerSwitch();
+    particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), s.cameraPosition);
+    particles.drawSoftParticles(particleDraw(1, t, p.sceneFade), textures.particleSpriteTexture, targets.sceneDepth,
+                                s.cameraPosition);
+}
+
+void Demo::drawLatticeLayers(float t) {
+    const Timeline& s = timeline;
+    const SceneParameters& p = s.sceneParameters;
+    layerSwitch();
+    particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), Vec3{0.0f, -50.0f, 0.0f});
+}
+
+void Demo::drawPictureLayers(float /*t*/) {
+    layerSwitch();
+    // The picture just drawn, copied into the layer.
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.0f, 1.0f, 1.0f}, timeline.sceneParameters.layerFade,
+                                targets.sceneColour);
+}

@@ -1,0 +1,36 @@
+#include "demo/scene_table.h"
+
+#include "demo/demo.h"
+#include "timeline/scene_clocks.h"
+
+namespace {
+
+// By scene number; row 0 stands for "no scene yet" and is never drawn.
+const SceneRow sceneTable[sceneCount + 1] = {
+    {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off},
+    {Scene::tunnel, drawTunnelScene, nullptr, &Demo::drawTunnelLayers, true, true, Distortion::off},
+    {Scene::zoom, drawZoomScene, nullptr, &Demo::drawZoomLayers, false, true, Distortion::off},
+    {Scene::tubes, drawTubesScene, nullptr, &Demo::drawTubesLayers, false, true, Distortion::openingFlash},
+    {Scene::metaballs, drawMetaballScene, nullptr, &Demo::drawMetaballLayers, false, true, Distortion::on},
+    {Scene::spheres, drawSpheresScene, nullptr, &Demo::drawSpheresLayers, false, true, Distortion::off},
+    {Scene::lattice, drawLatticeScene, latticeClock, &Demo::drawLatticeLayers, false, true, Distortion::off},
+    {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off},
+};
+
+}  // namespace
+
+const SceneRow& sceneRow(int sceneId) {
+    // Anything outside 1..7 draws as the picture, as the last default did.
+    if (sceneId < 1 || sceneId > sceneCount) return sceneTable[0];
+    return sceneTable[sceneId];
+}
+
+PostSwitches postSwitchesOf(const SceneRow& row, float t) {
+    PostSwitches switches;
+    switches.depthOfFieldOn = row.depthOfField ? 1.0f : 0.0f;
+    switches.postProcessOn = row.postProcess ? 1.0f : 0.0f;
+    bool distort = row.distortion == Distortion::on;
+    if (row.distortion == Distortion::openingFlash) distort = t > 4.0f && t < 6.0f;
+    switches.distortOn = distort ? 1.0f : 0.0f;
+    return switches;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "scenes/post_chain.h"
+#include "scenes/scene_passes.h"
+#include "timeline/sections.h"
+
+class Demo;
+
+// When the spectral distortion is on: never, always, or only during the
+// opening flash of the tube flight (4 s < t < 6 s).
+enum class Distortion { off, on, openingFlash };
+
+// One row per scene: how the drawing half draws it. The timeline half
+// (scene choice and each scene's update) reads the section table in
+// timeline/sections.h with the same Scene numbers.
+struct SceneRow {
+    Scene scene;
+    // The scene's full-screen pass into sceneTarget.
+    void (*pass)(const ScenePass& pass, float t);
+    // The scene's own clock, when its pass does not run on the frame time.
+    float (*clock)(float t, float beatLength);
+    // Everything drawn after the pass: sprites, layer switch, particles,
+    // quads and text.
+    void (Demo::*layers)(float t);
+    bool depthOfField;
+    bool postProcess;
+    Distortion distortion;
+};
+
+// The row of a scene number 1 to 7.
+const SceneRow& sceneRow(int sceneId);
+
+// The post switches a row sets for a frame at time t.
+PostSwitches postSwitchesOf(const SceneRow& row, float t);

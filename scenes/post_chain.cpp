@@ -1,0 +1,93 @@
+// The thirteen post passes whose last one writes the window's back buffer.
+
+#include "scenes/post_chain.h"
+
+#include "core/screen_size.h"
+#include "gl/fullscreen_pass.h"
+#include "gl/uniforms.h"
+
+void drawPostChain(const ScenePass& scene, const PostInputs& inputs, float t) {
+    const GLFunctions& gl = scene.gl;
+    const ScenePrograms& programs = scene.programs;
+    const GLuint vertexArray = scene.vertexArray;
+    const float W = static_cast<float>(screenWidth), H = static_cast<float>(screenHeight);
+    const RenderTarget window{0, screenWidth, screenHeight};
+    auto pass = [&](ShaderProgram program, float resolutionX, float resolutionY, GLuint input) {
+        gl.glUseProgram(program);
+        setUniform(gl, program, "resolution", resolutionX, resolutionY);
+        bindSampler(gl, program, "fboTexture", 0, GL_TEXTURE_2D, input);
+    };
+    const RenderTargets& r = scene.targets;
+    // Runs one pass, announcing it to the measuring hook if there is one.
+    auto timed = [&](int number, auto&& draw) {
+        if (inputs.hook.call != nullptr) inputs.hook.call(inputs.hook.context, number, true);
+        draw();
+        if (inputs.hook.call != nullptr) inputs.hook.call(inputs.hook.context, number, false);
+    };
+
+    pass(programs.brightProgram, W / 2, H / 2, r.sceneColour);
+    timed(1, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+    pass(programs.fringeProgram, W / 2, H / 2, r.brightColour);
+    timed(2, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+
+    // The bloom chain: horizontal blurs read the previous level, vertical
+    // ones their own level's horizontal result.
+    pass(programs.blurHorizontalProgram, W / 4, H / 2, r.fringeColour);
+    timed(3, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+    setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 8, H / 4);
+    glBindTexture(GL_TEXTURE_2D, r.bloomBlur1);
+    timed(4, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+    setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 16, H / 8);
+    glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
+    timed(5, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+    pass(programs.blurVerticalProgram, W / 4, H / 2, r.bloomBlur1);
+    timed(6, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+    setUniform(gl, programs.blurVerticalProgram, "resolution", W / 8, H / 4);
+    glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
+    timed(7, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+    setUniform(gl, programs.blurVerticalProgram, "resolution", W / 16, H / 8);
+    glBindTexture(GL_TEXTURE_2D, r.bloomBlur3);
+    timed(8, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+
+    pass(programs.ssaoProgram, W / 2, H / 2, r.sceneColour);
+    bindSampler(gl, programs.ssaoProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
+    timed(9, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT2, overwritePass, vertexArray); });
+
+    gl.glUseProgram(programs.depthOfFieldProgram);
+    setUniform(gl, programs.depthOfFieldProgram, "resolution", W / 2, H / 2);
+    setUniform(gl, programs.depthOfFieldProgram, "focalDepth", inputs.focalDepth);
+    setUniform(gl, programs.depthOfFieldProgram, "fstop", inputs.fstop);
+    bindSampler(gl, programs.depthOfFieldProgram, "fboTexture", 0, GL_TEXTURE_2D, r.sceneColour);
+    bindSampler(gl, programs.depthOfFieldProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
+    timed(10, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT3, overwritePass, vertexArray); });
+
+    const ShaderProgram c = programs.compositeProgram;
+    gl.glUseProgram(c);
+    setUniform(gl, c, "time", t);
+    setUniform(gl, c, "distort", inputs.switches.distortOn);
+    setUniform(gl, c, "DOFdisable", inputs.switches.depthOfFieldOn);
+    setUniform(gl, c, "disable", inputs.switches.postProcessOn);
+    setUniform(gl, c, "overlay", inputs.overlayAmount);
+    setUniform(gl, c, "resolution", W, H);
+    bindSampler(gl, c, "fboTexture", 0, GL_TEXTURE_2D, r.sceneColour);
+    bindSampler(gl, c, "DirtTexture", 1, GL_TEXTURE_2D, scene.textures.dirtTexture);
+    bindSampler(gl, c, "SunTexture", 2, GL_TEXTURE_2D, r.sunColour);
+    bindSampler(gl, c, "BloomTexture1", 3, GL_TEXTURE_2D, r.bloom1);
+    bindSampler(gl, c, "BloomTexture2", 4, GL_TEXTURE_2D, r.bloom2);
+    bindSampler(gl, c, "BloomTexture3", 5, GL_TEXTURE_2D, r.bloom3);
+    bindSampler(gl, c, "PostTexture", 6, GL_TEXTURE_2D, r.postColour);
+    bindSampler(gl, c, "SSAOTexture", 7, GL_TEXTURE_2D, r.ssaoColour);
+    bindSampler(gl, c, "DoFTexture", 8, GL_TEXTURE_2D, r.dofColour);
+    bindSampler(gl, c, "OverlayTexture", 9, GL_TEXTURE_2D, inputs.overlayTexture);
+    timed(11, [&] { drawPass(gl, r.sceneTarget, GL_COLOR_ATTACHMENT4, overwritePass, vertexArray); });
+
+    gl.glUseProgram(programs.spectralProgram);
+    setUniform(gl, programs.spectralProgram, "time", t);
+    setUniform(gl, programs.spectralProgram, "disable", inputs.switches.postProcessOn);
+    setUniform(gl, programs.spectralProgram, "resolution", W, H);
+    bindSampler(gl, programs.spectralProgram, "fboTexture", 0, GL_TEXTURE_2D, r.compositeColour);
+    timed(12, [&] { drawPass(gl, r.sceneTarget, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+
+    pass(programs.fxaaProgram, W, H, r.sceneColour);
+    timed(13, [&] { drawPass(gl, window, GL_BACK, clearedPass, vertexArray); });
+}

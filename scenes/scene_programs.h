@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/loading_progress.h"
+#include "gl/gl_functions.h"
+
+// The 17 full-screen programs: the post passes, then the scene passes.
+struct ScenePrograms {
+    ShaderProgram noiseProgram = 0;
+    ShaderProgram depthOfFieldProgram = 0;
+    ShaderProgram fringeProgram = 0;
+    ShaderProgram spectralProgram = 0;
+    ShaderProgram brightProgram = 0;
+    ShaderProgram blurHorizontalProgram = 0;
+    ShaderProgram blurVerticalProgram = 0;
+    ShaderProgram compositeProgram = 0;
+    ShaderProgram ssaoProgram = 0;
+    ShaderProgram fxaaProgram = 0;
+    ShaderProgram tunnelProgram = 0;
+    ShaderProgram zoomProgram = 0;
+    ShaderProgram tubesProgram = 0;
+    ShaderProgram metaballProgram = 0;
+    ShaderProgram spheresProgram = 0;
+    ShaderProgram latticeProgram = 0;
+    ShaderProgram pictureProgram = 0;
+};
+
+// Builds the 17 full-screen programs (post passes, then scenes) in that order
+// with gl's table, one stepDone after each.
+void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone);
