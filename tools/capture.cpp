@@ -20,7 +20,7 @@
 #include "core/screen_size.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
-#include "tools/png_writer.h"
+#include "tools/rgb_png_file.h"
 
 namespace {
 
