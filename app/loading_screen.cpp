@@ -1,6 +1,7 @@
 #include "app/loading_screen.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // not pulled in by every platform's gl.h
 
 #include "loading_text_image.h"  // generated at build time
 

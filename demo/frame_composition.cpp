@@ -70,9 +70,9 @@ void Demo::drawTunnelLayers(float t) {
 void Demo::drawZoomLayers(float t) {
     const SceneParameters& p = timeline.sceneParameters;
     const int k = zoomCaptionPair(t, timeline.beatLength);
-    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * std::sin(t), 0.3f, 0.768f * heightOverWidth, 0.128f},
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * sineOf(t), 0.3f, 0.768f * heightOverWidth, 0.128f},
                                 p.layerFade, textures.captionTextures[2 * k]);
-    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * std::sin(t + 0.5f), -0.3f, 1.024f * heightOverWidth, 0.4f},
+    quadRenderer.drawScreenQuad(ScreenPlacement{0.8f * sineOf(t + 0.5f), -0.3f, 1.024f * heightOverWidth, 0.4f},
                                 p.layerFade, textures.captionTextures[2 * k + 1]);
     // No layer switch: the layer keeps the cleared content scene 1 left.
 }

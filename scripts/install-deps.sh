@@ -21,6 +21,12 @@ packages=(
   libpng-dev zlib1g-dev libclang-rt-14-dev
   # image generator: DXT1 compression
   libsquish-dev
+  # the Windows build: mingw-w64 cross compiler (posix threads) and its headers
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # its tests under Wine; Wine's X11 driver loads these X libraries at run time,
+  # and its Windows Media reader needs GStreamer's MPEG audio parser and decoder
+  wine wine64 libgl1 libxrandr2 libxrender1 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3
+  libxxf86vm1 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test suite:
 # the full build's tests, then the CPU tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Needs no display: it starts its own Xvfb for the
-# GL and end-to-end tests.
+# UndefinedBehaviorSanitizer, then the Windows executable (cross-compiled with
+# mingw-w64) and its tests under Wine. Needs no display: it starts its own
+# Xvfb for the GL, end-to-end and Wine tests.
+#
+#   bash scripts/test.sh [--skip-windows]
+#
+# --skip-windows (or KALMERION_SKIP_WINDOWS=1) leaves out the Windows stage,
+# and says so at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+skip_windows=${KALMERION_SKIP_WINDOWS:-0}
+for argument in "$@"; do
+  case "$argument" in
+    --skip-windows) skip_windows=1 ;;
+    *) echo "test.sh: unknown argument '$argument' (only --skip-windows)" >&2; exit 2 ;;
+  esac
+done
 
 bash scripts/install-deps.sh
 
@@ -51,3 +65,13 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMERION_SANIT
 cmake --build build-sanitize -j "$jobs" --target cpu_tests sdl_backend_tests timeline_tests timeline_dump
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
   ctest --test-dir build-sanitize -L cpu --output-on-failure -j "$jobs"
+
+if [ "$skip_windows" = 1 ]; then
+  echo "== Windows build and its Wine tests: SKIPPED on request (--skip-windows) =="
+else
+  echo "== Windows build (mingw-w64) and its tests under Wine =="
+  bash scripts/build-windows.sh
+  # A fresh private Wine prefix for every run: nothing left by an earlier one.
+  rm -rf build-windows/wine
+  ctest --test-dir build-windows --output-on-failure
+fi

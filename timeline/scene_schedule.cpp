@@ -51,7 +51,7 @@ void Timeline::updateTimeline(float t) {
     (this->*sceneUpdates[sceneId])(t);
 
     // The product is formed before the division, in single precision.
-    fovScale = std::tan(sceneParameters.fieldOfView * kPi / 360.0f);
+    fovScale = tangentOf(sceneParameters.fieldOfView * kPi / 360.0f);
     camera.update();
     viewMatrix.copyFrom(camera.viewMatrix);
     cameraMatrix.copyFrom(camera.cameraMatrix);
@@ -201,11 +201,11 @@ void Timeline::updateLatticeScene(float t) {
     switch (latticeCameraPhase(t, beatLength)) {
         case 'a':
             p.rotSpeed = 0.0f;
-            placeCamera({16.0f, -14.0f, -17.0f}, {200.0f * std::sin(0.2f * t) - 100.0f, -500.0f, 0.0f});
+            placeCamera({16.0f, -14.0f, -17.0f}, {200.0f * sineOf(0.2f * t) - 100.0f, -500.0f, 0.0f});
             break;
         case 'b':
             p.rotSpeed = 0.0f;
-            placeCamera({7.66f, -7.4f, -10.9f}, {0.0f, -500.0f, 300.0f * std::cos(0.2f * t)});
+            placeCamera({7.66f, -7.4f, -10.9f}, {0.0f, -500.0f, 300.0f * cosineOf(0.2f * t)});
             break;
         case 'c': {
             // The end key (-100) differs from the last real key (-99) and bends
@@ -227,7 +227,7 @@ void Timeline::updateLatticeScene(float t) {
         }
         case 'e':
             p.rotSpeed = 0.3f * t;
-            placeCamera({-9.0f, -65.0f, 4.0f}, {std::cos(0.3f * t), -50.0f, 0.0f});
+            placeCamera({-9.0f, -65.0f, 4.0f}, {cosineOf(0.3f * t), -50.0f, 0.0f});
             break;
         case 'f': {
             const float motion[] = {beats(256), -100, beats(272), -50, endKeyTime, -50};
@@ -273,9 +273,9 @@ void Timeline::updateTunnelScene(float t) {
 
     camera.up = {0.0f, 1.0f, 0.0f};
     const float z = 6.0f * t;
-    placeCamera({2.4f * std::sin(0.11f * z), 2.1f * std::cos(0.15f * z), z}, {0.0f, 0.0f, 6.0f * t + 6.0f});
+    placeCamera({2.4f * sineOf(0.11f * z), 2.1f * cosineOf(0.15f * z), z}, {0.0f, 0.0f, 6.0f * t + 6.0f});
     const float s = pathOffset + 6.0f * t;
-    p.spritePosition = {2.4f * std::sin(0.11f * s), 2.1f * std::cos(0.15f * s), s};
+    p.spritePosition = {2.4f * sineOf(0.11f * s), 2.1f * cosineOf(0.15f * s), s};
 }
 
 // Scene 2, 335b to the end: the endless zoom with the flashing captions. The

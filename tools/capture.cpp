@@ -23,11 +23,23 @@
 #include "platform/platform.h"
 #include "demo/demo.h"
 #include "tools/capture/capture_context.h"
+#include "tools/rgb_png_file.h"
+#if KALMERION_CAPTURE_VIDEO
 #include "tools/capture/video_capture.h"
 #include "tools/capture/video_options.h"
-#include "tools/png_writer.h"
+#endif
+
+namespace {
+
+// The PNG modes' command line; the video mode has its own usage text.
+constexpr const char* kPngUsage =
+    "usage: %s WIDTH HEIGHT FPS OUTPUT_DIR (TIME... | --all)\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+#if KALMERION_CAPTURE_VIDEO
+    // The video mode exists where ffmpeg can be started (the Linux build).
     if (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--all") != 0) {
         VideoOptions options;
         std::string error;
@@ -45,6 +57,12 @@ int main(int argc, char** argv) {
         std::fputs(videoUsage(argv[0]).c_str(), stderr);
         return 2;
     }
+#else
+    if (argc < 6) {
+        std::fprintf(stderr, kPngUsage, argv[0]);
+        return 2;
+    }
+#endif
     const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
     const double fps = std::atof(argv[3]);
     const std::string outputDir = argv[4];

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/rgb_png_file.h"
+
 // The one PNG writer of the tools (libpng): the image generator's catalogue
 // images and the developer tools' pictures.
 
@@ -26,8 +28,3 @@ struct PngImage {
 };
 
 bool writePngFile(const std::string& path, const PngImage& image);
-
-// Writes 8-bit RGB pixels as a PNG file, rows top first, or bottom first as
-// GL reads them back.
-bool writeRgbPngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                     bool bottomRowFirst = false);

@@ -1,0 +1,258 @@
+// Win32 backend of the demo window: class "OGL_CLASS", a bootstrap context to
+// reach the WGL extensions, the display-mode change for fullscreen, and an
+// OpenGL 3.3 compatibility context on the real window.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kClassName = "OGL_CLASS";
+
+// WGL_ARB_pixel_format, WGL_ARB_create_context(_profile).
+constexpr int kSupportOpenGL = 0x2010;
+constexpr int kDrawToWindow = 0x2001;
+constexpr int kAcceleration = 0x2003;
+constexpr int kFullAcceleration = 0x2027;
+constexpr int kColorBits = 0x2014;
+constexpr int kAlphaBits = 0x201B;
+constexpr int kDepthBits = 0x2022;
+constexpr int kStencilBits = 0x2023;
+constexpr int kDoubleBuffer = 0x2011;
+constexpr int kSampleBuffers = 0x2041;
+constexpr int kSamples = 0x2042;
+constexpr int kContextMajorVersion = 0x2091;
+constexpr int kContextMinorVersion = 0x2092;
+constexpr int kContextFlags = 0x2094;
+constexpr int kContextDebugBit = 0x0001;
+constexpr int kContextProfileMask = 0x9126;
+constexpr int kCompatibilityProfileBit = 0x0002;
+
+constexpr DWORD kWindowedStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // 0x90CA0000
+constexpr DWORD kFullscreenStyle = WS_POPUP | WS_VISIBLE;                                        // 0x90000000
+constexpr UINT kClassStyle = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;                                 // 0x23
+
+using ChoosePixelFormatARB = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
+using CreateContextAttribsARB = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
+using SwapIntervalEXT = BOOL(WINAPI*)(int);
+
+// An extension entry point of the current context, typed; through void* so
+// that the cast from PROC says what it means.
+template <typename Function>
+Function wglFunction(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            // A demo is watched, not operated: no screen saver, no monitor
+            // power-off while it runs.
+            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+            break;
+        case WM_CLOSE:
+            PostQuitMessage(0);  // the window goes with closeGLWindow, not here
+            return 0;
+        case WM_KEYDOWN:
+        case WM_CHAR:
+            if (wParam == VK_ESCAPE) {  // the key and the Escape character (27) alike
+                PostQuitMessage(0);
+                return 0;
+            }
+            break;
+        default: break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+PIXELFORMATDESCRIPTOR classicPixelFormat() {
+    PIXELFORMATDESCRIPTOR pfd;
+    std::memset(&pfd, 0, sizeof pfd);
+    pfd.nSize = sizeof pfd;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 24;
+    pfd.cDepthBits = 16;
+    pfd.iLayerType = PFD_MAIN_PLANE;
+    return pfd;
+}
+
+struct WglExtensions {
+    ChoosePixelFormatARB choosePixelFormat = nullptr;
+    CreateContextAttribsARB createContextAttribs = nullptr;
+};
+
+// The extension entry points exist only with a context current: make a
+// throw-away window and classic context, look them up, release it all.
+WglExtensions loadWglExtensions(const PIXELFORMATDESCRIPTOR& pfd) {
+    WglExtensions extensions;
+    HWND window = CreateWindowExA(0, kClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                  nullptr);
+    if (window == nullptr) return extensions;
+    HDC deviceContext = GetDC(window);
+    SetPixelFormat(deviceContext, 1, &pfd);
+    HGLRC context = wglCreateContext(deviceContext);
+    if (context != nullptr && wglMakeCurrent(deviceContext, context)) {
+        extensions.createContextAttribs = wglFunction<CreateContextAttribsARB>("wglCreateContextAttribsARB");
+        extensions.choosePixelFormat = wglFunction<ChoosePixelFormatARB>("wglChoosePixelFormatARB");
+    }
+    wglMakeCurrent(nullptr, nullptr);
+    if (context != nullptr) wglDeleteContext(context);
+    ReleaseDC(window, deviceContext);
+    DestroyWindow(window);
+    return extensions;
+}
+
+}  // namespace
+
+namespace platform {
+
+struct GLWindow {
+    HDC deviceContext = nullptr;
+    bool fullscreen = false;
+    HWND windowHandle = nullptr;
+    HGLRC glContext = nullptr;
+    RECT windowRect{};
+    DEVMODEA displayMode{};
+    DWORD windowExStyle = 0;
+    DWORD windowStyle = 0;
+    PIXELFORMATDESCRIPTOR pixelFormatDescriptor{};
+    int pixelFormat = 0;
+};
+
+GLWindow* openGLWindow(const GLWindowSettings& settings) {
+    auto* result = new GLWindow;
+    result->pixelFormatDescriptor = classicPixelFormat();
+
+    WNDCLASSA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.style = kClassStyle;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpszClassName = kClassName;
+    // A second window of the class (a tool holding two) shares the registration.
+    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        std::fprintf(stderr, "kalmerion: cannot register the window class (error %lu)\n", GetLastError());
+        delete result;
+        return nullptr;
+    }
+
+    const WglExtensions wgl = loadWglExtensions(result->pixelFormatDescriptor);
+
+    result->windowExStyle = 0;
+    result->windowStyle = kWindowedStyle;
+    if (settings.fullscreen) {
+        result->fullscreen = true;
+        DEVMODEA& mode = result->displayMode;
+        std::memset(&mode, 0, sizeof mode);
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        mode.dmBitsPerPel = 32;
+        mode.dmPelsWidth = static_cast<DWORD>(settings.width);
+        mode.dmPelsHeight = static_cast<DWORD>(settings.height);
+        const LONG changed = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+        if (changed != DISP_CHANGE_SUCCESSFUL) {
+            std::fprintf(stderr, "kalmerion: the display refused %d x %d at 32 bits (result %ld)\n", settings.width,
+                         settings.height, changed);
+            closeGLWindow(result);
+            return nullptr;
+        }
+        result->windowExStyle = WS_EX_APPWINDOW;
+        result->windowStyle = kFullscreenStyle;
+        ShowCursor(FALSE);
+    }
+    if (settings.hidden || settings.offscreenOnly) result->windowStyle &= ~static_cast<DWORD>(WS_VISIBLE);
+
+    // The client area is width x height; the outer rectangle is centred on
+    // the primary screen as it is now (after any mode change). Floor of half,
+    // so a window larger than the screen gets a negative position.
+    result->windowRect = RECT{0, 0, settings.width, settings.height};
+    AdjustWindowRect(&result->windowRect, result->windowStyle, FALSE);
+    const RECT& rect = result->windowRect;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - rect.right + rect.left) >> 1;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - rect.bottom + rect.top) >> 1;
+    result->windowHandle =
+        CreateWindowExA(result->windowExStyle, kClassName, settings.title, result->windowStyle, x, y,
+                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+    if (result->windowHandle == nullptr) {
+        std::fprintf(stderr, "kalmerion: cannot create the window (error %lu)\n", GetLastError());
+        closeGLWindow(result);
+        return nullptr;
+    }
+    result->deviceContext = GetDC(result->windowHandle);
+
+    // Without the extensions there is no 3.3 context to be had: a clean
+    // failure rather than a call through a null pointer.
+    if (wgl.choosePixelFormat == nullptr || wgl.createContextAttribs == nullptr) {
+        std::fprintf(stderr, "kalmerion: the OpenGL driver offers no WGL_ARB_create_context\n");
+        closeGLWindow(result);
+        return nullptr;
+    }
+
+    const int pixelAttributes[] = {
+        kSupportOpenGL, 1, kDrawToWindow, 1, kAcceleration, kFullAcceleration, kColorBits, 24, kAlphaBits, 8,
+        kDepthBits, 16, kStencilBits, 0, kDoubleBuffer, 1, kSampleBuffers, 0, kSamples, 0, 0,
+    };
+    UINT formatCount = 0;
+    if (!wgl.choosePixelFormat(result->deviceContext, pixelAttributes, nullptr, 1, &result->pixelFormat,
+                               &formatCount) ||
+        formatCount == 0) {
+        std::fprintf(stderr, "kalmerion: no pixel format with 24-bit colour, 8-bit alpha and 16-bit depth\n");
+        closeGLWindow(result);
+        return nullptr;
+    }
+    SetPixelFormat(result->deviceContext, result->pixelFormat, &result->pixelFormatDescriptor);
+
+    // The compatibility profile of 3.3, for quads and point sprites. No
+    // forward-compatible flag: Mesa answers that with a core context.
+    const int contextAttributes[] = {
+        kContextMajorVersion, 3, kContextMinorVersion, 3, kContextFlags,
+        settings.debugContext ? kContextDebugBit : 0, kContextProfileMask, kCompatibilityProfileBit, 0,
+    };
+    result->glContext = wgl.createContextAttribs(result->deviceContext, nullptr, contextAttributes);
+    if (result->glContext == nullptr || !wglMakeCurrent(result->deviceContext, result->glContext)) {
+        std::fprintf(stderr, "kalmerion: cannot create an OpenGL 3.3 compatibility context (error %lu)\n",
+                     GetLastError());
+        closeGLWindow(result);
+        return nullptr;
+    }
+
+    if (!settings.hidden && !settings.offscreenOnly) {
+        ShowWindow(result->windowHandle, SW_SHOW);
+        SetForegroundWindow(result->windowHandle);
+        SetFocus(result->windowHandle);
+    }
+    // A missing swap control is not an error: frames are then paced by the
+    // driver's default.
+    const auto swapInterval = wglFunction<SwapIntervalEXT>("wglSwapIntervalEXT");
+    if (swapInterval != nullptr) swapInterval(settings.vsync ? 1 : 0);
+    return result;
+}
+
+void closeGLWindow(GLWindow* window) {
+    if (window == nullptr) return;
+    if (window->fullscreen) ChangeDisplaySettingsA(nullptr, 0);  // back to the registry's mode
+    if (window->glContext != nullptr) {
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(window->glContext);
+    }
+    if (window->deviceContext != nullptr) ReleaseDC(window->windowHandle, window->deviceContext);
+    if (window->windowHandle != nullptr) DestroyWindow(window->windowHandle);
+    UnregisterClassA(kClassName, nullptr);  // refused while another window of the class lives
+    ShowCursor(TRUE);
+    delete window;
+}
+
+void swapBuffers(GLWindow* window) {
+    if (window != nullptr) SwapBuffers(window->deviceContext);
+}
+
+void setWindowTitle(GLWindow* window, const char* title) {
+    if (window != nullptr) SetWindowTextA(window->windowHandle, title);
+}
+
+}  // namespace platform

@@ -1,0 +1,241 @@
+// The Windows build's kalmerion.exe under Wine on the test's X server,
+// driven with xdotool like the Linux build's end-to-end tests: the setup
+// dialog (its resource and what it lists), the windowed run with its title
+// clock, Escape, the error messages with their exit statuses, fullscreen;
+// and its frames against the Linux build's.
+//
+// Runs inside the private Wine environment (tests/windows/with-wine.sh).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/png_decoder.h"
+#include "e2e/demo_process.h"
+#include "support/x11_screen.h"
+
+namespace {
+
+// Paths from the Windows build's test definitions.
+std::string setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+const std::string kProgram = setting("KALMERION_WINDOWS_PROGRAM");
+const std::string kProbe = setting("KALMERION_DIALOG_PROBE");
+const std::string kRunner = setting("KALMERION_RUN_IN_WINE");
+const std::string kMusic = setting("KALMERION_MUSIC");
+
+// Windows programs end their text lines with CR LF.
+std::string withoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+std::string probe(const std::string& arguments) {
+    return withoutCarriageReturns(runCommand("wine '" + kProbe + "' " + arguments + " 2>/dev/null"));
+}
+
+int titleClockTicks(const std::string& title) {
+    static const std::regex pattern(R"(^Kalmerion - (\d\d):(\d\d):(\d\d)  \((\d+) x (\d+)\)$)");
+    std::smatch m;
+    if (!std::regex_match(title, m, pattern)) return -1;
+    return (std::stoi(m[1]) * 60 + std::stoi(m[2])) * 100 + std::stoi(m[3]);
+}
+
+// The dialog resource exactly as the program carries it.
+TEST(WindowsSetupDialog, ResourceHundredHoldsTheSixControlsInTabOrder) {
+    const std::string expected =
+        "dialog style 0x9080084C exstyle 0x0 at 0,0 size 150x90 menu '' class '' title ''\n"
+        "font 8 'Ms Shell Dlg'\n"
+        "control 40000 Button 'V-Sync' at 16,34 size 39x8 style 0x50010003\n"
+        "control 40002 ComboBox '' at 70,12 size 70x58 style 0x50200203\n"
+        "control 40001 Button 'Fullscreen' at 16,14 size 48x8 style 0x50010003\n"
+        "control 0 Static 'Window Size' at 84,3 size 42x8 style 0x50020000\n"
+        "control 2 Button 'Exit' at 80,70 size 60x16 style 0x50010000\n"
+        "control 1 Button 'Start' at 10,70 size 60x16 style 0x50010001";
+    EXPECT_EQ(probe("template '" + kProgram + "'"), expected);
+}
+
+class WindowsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test's X server";
+        ASSERT_FALSE(kProgram.empty() || kRunner.empty() || kMusic.empty()) << "run by the Windows build's ctest";
+    }
+
+    void startDemo(bool withMusic) {
+        // The X server hands a new client the window ids of one that has
+        // gone, so windows are told apart by program, not by id: wait until
+        // the last run's windows are gone, then every window of the program
+        // is this run's.
+        for (int i = 0; i < 200 && !visibleWindowsOfClass("kalmerion.exe").empty(); ++i) sleepSeconds(0.1);
+        windowsBefore.clear();
+        for (const TopWindow& w : topWindows()) {
+            if (w.className != "kalmerion.exe") windowsBefore.push_back(w.id);
+        }
+        workDir = makeWorkDir(withMusic ? kMusic : "");
+        ASSERT_FALSE(workDir.empty());
+        environment = {"KALMERION_WINDOWS_PROGRAM=" + kProgram};
+        ASSERT_TRUE(demo.start(kRunner, workDir, environment));
+        dialog = waitForDialog(60.0);
+        ASSERT_NE(dialog.id, 0u) << "no setup dialog appeared; stderr: " << demo.standardError() << windowList();
+    }
+
+    // The dialog: an unnamed top-level window of the program, larger than
+    // the input-method helper windows Wine also makes.
+    TopWindow waitForDialog(double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.1) {
+            for (const TopWindow& w : visibleWindowsOfClass("kalmerion.exe")) {
+                if (w.name.empty() && w.width > 100) return w;
+            }
+            sleepSeconds(0.1);
+        }
+        return TopWindow{};
+    }
+    static std::string windowList() {
+        std::string list = "\nwindows on the server:";
+        for (const TopWindow& w : topWindows()) {
+            if (w.width < 2) continue;
+            list += "\n  " + std::to_string(w.id) + " '" + w.name + "' " + w.className + " " + std::to_string(w.width) +
+                    "x" + std::to_string(w.height) + (w.viewable ? " viewable" : "");
+        }
+        return list;
+    }
+    TopWindow waitForDemoWindow(double seconds) {
+        return waitForWindowNamed("^(KALMERION|Kalmerion - .*)$", seconds, windowsBefore);
+    }
+    TopWindow waitForErrorBox(double seconds) { return waitForWindowNamed("^Error$", seconds, windowsBefore); }
+
+    // A point of the dialog given in dialog units (150 x 90 in all).
+    void clickDialogUnits(int x, int y) {
+        clickAt(dialog.id, x * dialog.width / 150, y * dialog.height / 90);
+    }
+
+    int rootWidth = 0, rootHeight = 0;
+    std::vector<unsigned long> windowsBefore;
+    std::vector<std::string> environment;  // kept alive for the child's putenv
+    std::string workDir;
+    TopWindow dialog;
+    DemoProcess demo;
+};
+
+TEST_F(WindowsEndToEnd, TheDialogListsTheScreenAndEnterStartsAWindowedRunThatEscapeEnds) {
+    startDemo(true);
+    if (HasFatalFailure()) return;
+    // Centred, 150 x 90 dialog units.
+    EXPECT_NEAR(dialog.x, (rootWidth - dialog.width) / 2, 1);
+    EXPECT_NEAR(dialog.y, (rootHeight - dialog.height) / 2, 1);
+    // The test server's one mode, shown selected because there is no
+    // 1280 x 720; Fullscreen unticked, V-Sync ticked, no title.
+    const std::string live = probe("live 10");
+    EXPECT_EQ(live, "entry 0 '1920 * 1080'\nselection 0\nfullscreen 0\nvsync 1\ntitle ''") << live;
+
+    pressKey(dialog.id, "Return");
+    const TopWindow g = waitForDemoWindow(120.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
+    // The client area is 1280 x 720; the outer window (with its caption) is
+    // centred, so the client sits that caption lower than the middle.
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 720);
+    EXPECT_EQ(g.x, (rootWidth - 1280) >> 1);
+    EXPECT_GT(g.y, (rootHeight - 720) >> 1);
+    EXPECT_LT(g.y, ((rootHeight - 720) >> 1) + 30);
+    EXPECT_EQ(findWindow(dialog.id).id, 0u) << "the dialog is gone";
+
+    int first = -1;
+    for (int i = 0; i < 600 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(g.id).name);
+    ASSERT_GE(first, 0) << findWindow(g.id).name;
+    EXPECT_NE(findWindow(g.id).name.find("(1280 x 720)"), std::string::npos);
+    int second = first;
+    for (int i = 0; i < 300 && second == first; ++i, sleepSeconds(0.1)) second = titleClockTicks(findWindow(g.id).name);
+    EXPECT_GT(second, first) << "the title clock runs";
+
+    pressKey(g.id, "Escape");
+    EXPECT_EQ(demo.waitForExit(120.0), 0) << demo.standardError();
+}
+
+TEST_F(WindowsEndToEnd, ExitAndEscapeInTheDialogEndWithoutAWindow) {
+    for (const bool useButton : {false, true}) {
+        SCOPED_TRACE(useButton ? "Exit button" : "Escape");
+        startDemo(true);
+        if (HasFatalFailure()) return;
+        if (useButton) {
+            clickDialogUnits(80 + 30, 70 + 8);  // the middle of Exit
+        } else {
+            pressKey(dialog.id, "Escape");
+        }
+        EXPECT_EQ(demo.waitForExit(20.0), 0);
+        EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
+    }
+}
+
+TEST_F(WindowsEndToEnd, MissingMusicShowsTheErrorBoxAndEndsWithStatusZero) {
+    startDemo(false);
+    if (HasFatalFailure()) return;
+    pressKey(dialog.id, "Return");
+    const TopWindow box = waitForErrorBox(90.0);
+    ASSERT_NE(box.id, 0u) << demo.standardError() << windowList();
+    EXPECT_EQ(probe("message 10"), "text 'MP3 file could not be loaded: 'music/Meridian.mp3'\\n'");
+    const std::string standardError = withoutCarriageReturns(demo.standardError());
+    EXPECT_NE(standardError.find("Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n"), std::string::npos)
+        << standardError;
+    pressKey(box.id, "Return");
+    EXPECT_EQ(demo.waitForExit(20.0), 0);
+}
+
+TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
+    startDemo(true);
+    if (HasFatalFailure()) return;
+    clickDialogUnits(16 + 4, 14 + 4);  // Fullscreen
+    // Pick the screen's size from the opened list (the selection change is
+    // what writes the size), then Start.
+    clickDialogUnits(70 + 35, 12 + 6);
+    clickDialogUnits(70 + 35, 12 + 18);  // the list's first entry, just below the box
+    clickDialogUnits(10 + 30, 70 + 8);
+
+    const TopWindow g = waitForDemoWindow(120.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, rootWidth);
+    EXPECT_EQ(g.height, rootHeight);
+    sleepSeconds(2.0);
+    EXPECT_EQ(findWindow(g.id).name, "KALMERION") << "no title clock in fullscreen";
+
+    // A full-screen frame takes seconds on a software renderer, and the
+    // messages before the key are taken one a frame.
+    pressKey(g.id, "Escape");
+    EXPECT_EQ(demo.waitForExit(240.0), 0) << demo.standardError();
+    int width = 0, height = 0;
+    ASSERT_TRUE(rootSize(width, height));
+    EXPECT_EQ(width, rootWidth);
+    EXPECT_EQ(height, rootHeight);
+}
+
+TEST_F(WindowsEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
+    if (rootWidth == 1280 && rootHeight == 720) GTEST_SKIP() << "the display offers 1280 x 720";
+    startDemo(true);
+    if (HasFatalFailure()) return;
+    clickDialogUnits(16 + 4, 14 + 4);  // Fullscreen, at the default 1280 x 720
+    pressKey(dialog.id, "Return");
+
+    const TopWindow box = waitForErrorBox(60.0);
+    ASSERT_NE(box.id, 0u) << demo.standardError() << windowList();
+    EXPECT_EQ(probe("message 10"), "text 'Problem initializing window'");
+    EXPECT_NE(withoutCarriageReturns(demo.standardError()).find("Error: Problem initializing window\n"),
+              std::string::npos)
+        << demo.standardError();
+    EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
+    pressKey(box.id, "Return");
+    EXPECT_EQ(demo.waitForExit(20.0), 1);
+}
+
+}  // namespace
