@@ -63,11 +63,15 @@ GLuint TextureLoader::uploadPngCubeMap(const RgbaImage (&decoded)[6]) {
     // only a complete cube takes a mip chain: a face that does not decode (or
     // does not fit) becomes a magenta face of the others' size.
     if (size == 0) size = 1;
-    const std::vector<uint8_t> magenta = [size] {
-        std::vector<uint8_t> texels(size_t(size) * size * 4);
-        for (size_t i = 0; i < texels.size(); i += 4) std::copy(kMagenta, kMagenta + 4, texels.begin() + long(i));
-        return texels;
-    }();
+    // Filled only when a face needs it: four megabytes for a 1024 cube.
+    std::vector<uint8_t> magenta;
+    const auto magentaFace = [&magenta, size] {
+        if (magenta.empty()) {
+            magenta.resize(size_t(size) * size * 4);
+            for (size_t i = 0; i < magenta.size(); i += 4) std::copy(kMagenta, kMagenta + 4, magenta.begin() + long(i));
+        }
+        return magenta.data();
+    };
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -78,7 +82,7 @@ GLuint TextureLoader::uploadPngCubeMap(const RgbaImage (&decoded)[6]) {
         // The alpha the decoder delivers is dropped: stored as RGB.
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, static_cast<GLsizei>(size),
                      static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     fits ? f.pixels.data() : magenta.data());
+                     fits ? f.pixels.data() : magentaFace());
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
