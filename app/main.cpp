@@ -1,8 +1,12 @@
 // The demo's entry: setup dialog, window, loading, music, the run loop and
-// shutdown, in that order, on one thread.
+// shutdown, in that order. Every GL call is made on this thread; the music
+// and the catalogue's images decode on worker threads meanwhile, unless
+// KALMERION_SERIAL_LOADING is set in the environment (for measuring).
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 
 #include "app/demo_window.h"
 #include "audio/music_player.h"
@@ -34,6 +38,10 @@ bool musicFileOpens(const char* path) {
     return true;
 }
 
+// Whether loading may decode on worker threads: the one option the
+// environment holds, so that loading can be measured both ways.
+bool loadingWorkersAllowed() { return std::getenv("KALMERION_SERIAL_LOADING") == nullptr; }
+
 }  // namespace
 
 int main() {
@@ -49,6 +57,15 @@ int main() {
         return 0;
     }
 
+    // The music decodes from here on; it is waited for only after the
+    // resources were built and the file was found, just before it plays.
+    // musicLoad is destroyed first on every path, which joins its worker.
+    const bool workers = loadingWorkersAllowed();
+    MusicPlayer music;
+    MusicLoadOptions musicLoading;
+    musicLoading.onWorker = workers;
+    std::future<int> musicLoad = startMusicLoad(music, kMusicPath, musicLoading);
+
     if (!haveVideo || !window.create()) {
         platform::showErrorMessage(kErrorCaption, "Problem initializing window");
         window.destroy();
@@ -58,7 +75,9 @@ int main() {
     window.drawLoadingScreen(0);
 
     Demo demo(platform::glProcAddress);
-    if (!demo.init([&window](int32_t step) { window.drawLoadingScreen(step); })) {
+    PngDecodeOptions imageDecoding;
+    imageDecoding.onWorkers = workers;
+    if (!demo.init([&window](int32_t step) { window.drawLoadingScreen(step); }, imageDecoding)) {
         platform::showErrorMessage(kErrorCaption, "Problem initializing resources");
         window.destroy();
         platform::shutdown();
@@ -76,8 +95,7 @@ int main() {
 
     // Decoded in full before anything plays; a file that does not decode
     // leaves the run silent, never stopped.
-    MusicPlayer music;
-    music.load(kMusicPath);
+    musicLoad.get();
     music.play();
     const uint32_t clockStart = platform::milliseconds();
     DemoHost host{window, demo};

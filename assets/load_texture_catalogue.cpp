@@ -2,6 +2,8 @@
 
 #include "assets/load_texture_catalogue.h"
 
+#include <initializer_list>
+
 #include "embedded_images.h"  // generated: the image files linked into the program
 
 namespace {
@@ -13,6 +15,8 @@ using LoadCube = GLuint (TextureLoader::*)(const uint8_t* const[6], const size_t
 struct CatalogueLoad {
     TextureLoader& loader;
     const LoadingStepDone& stepDone;
+    PngDecodes& images;
+    size_t nextImage = 0;  // the next of `images` to upload
 
     void stepped() {
         if (stepDone) stepDone();
@@ -23,9 +27,20 @@ struct CatalogueLoad {
         stepped();
     }
 
-    void images(GLuint (&textures)[6], const EmbeddedFile (&files)[6], TextureFilter filter, TextureWrap wrap,
-                LoadImage load) {
-        for (int i = 0; i < 6; ++i) image(textures[i], files[i], filter, wrap, load);
+    void png(GLuint& texture, TextureFilter filter, TextureWrap wrap) {
+        texture = loader.uploadPngTexture(images.take(nextImage++), filter, wrap);
+        stepped();
+    }
+
+    void pngs(GLuint (&textures)[6], TextureFilter filter, TextureWrap wrap) {
+        for (GLuint& texture : textures) png(texture, filter, wrap);
+    }
+
+    void pngCube(GLuint& texture) {
+        RgbaImage faces[6];
+        for (RgbaImage& face : faces) face = images.take(nextImage++);
+        texture = loader.uploadPngCubeMap(faces);
+        stepped();
     }
 
     // Faces in the order +X, -X, +Y, -Y, +Z, -Z.
@@ -50,18 +65,42 @@ struct CatalogueLoad {
     { file##0(), file##1(), file##2(), file##3(), file##4(), file##5() }
 #define KALMERION_LOAD_ddsCube_1(name, filter, wrap, file) \
     load.cube(t.name, KALMERION_FACES(file), &TextureLoader::loadDdsCubeMap);
-#define KALMERION_LOAD_pngCube_1(name, filter, wrap, file) \
-    load.cube(t.name, KALMERION_FACES(file), &TextureLoader::loadPngCubeMap);
+#define KALMERION_LOAD_pngCube_1(name, filter, wrap, file) load.pngCube(t.name);
 #define KALMERION_LOAD_dds_1(name, filter, wrap, file) \
     load.image(t.name, file(), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadDdsTexture);
 #define KALMERION_LOAD_png_1(name, filter, wrap, file) \
-    load.image(t.name, file(), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadPngTexture);
+    load.png(t.name, TextureFilter::filter, TextureWrap::wrap);
 #define KALMERION_LOAD_png_6(name, filter, wrap, file) \
-    load.images(t.name, KALMERION_SIX(file), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadPngTexture);
+    load.pngs(t.name, TextureFilter::filter, TextureWrap::wrap);
 #define KALMERION_LOAD(name, count, kind, filter, wrap, file) KALMERION_LOAD_##kind##_##count(name, filter, wrap, file)
 
-void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, const LoadingStepDone& stepDone) {
+// The PNG files of the catalogue rows, in the rows' order.
+#define KALMERION_PNG_FILES_ddsCube_1(file)
+#define KALMERION_PNG_FILES_dds_1(file)
+#define KALMERION_PNG_FILES_pngCube_1(file) add(KALMERION_FACES(file));
+#define KALMERION_PNG_FILES_png_1(file) add({file()});
+#define KALMERION_PNG_FILES_png_6(file) add(KALMERION_SIX(file));
+#define KALMERION_PNG_FILES(name, count, kind, filter, wrap, file) KALMERION_PNG_FILES_##kind##_##count(file)
+
+std::vector<PngFile> cataloguePngFiles() {
+    std::vector<PngFile> files;
+    const auto add = [&files](std::initializer_list<EmbeddedFile> embedded) {
+        for (const EmbeddedFile& file : embedded) files.push_back({file.bytes, file.size});
+    };
+    KALMERION_CATALOGUE(KALMERION_PNG_FILES)
+    return files;
+}
+
+void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, const LoadingStepDone& stepDone,
+                          PngDecodes& images) {
     CatalogueTextures& t = textures;
-    CatalogueLoad load{loader, stepDone};
+    CatalogueLoad load{loader, stepDone, images};
     KALMERION_CATALOGUE(KALMERION_LOAD)
+}
+
+void loadTextureCatalogue(TextureLoader& loader, CatalogueTextures& textures, const LoadingStepDone& stepDone) {
+    PngDecodeOptions onThisThread;
+    onThisThread.onWorkers = false;
+    PngDecodes images = decodeCatalogueImages(onThisThread);
+    loadTextureCatalogue(loader, textures, stepDone, images);
 }

@@ -1265,3 +1265,9 @@ unsigned decodePng(std::vector<uint8_t>& pixels, unsigned& width, unsigned& heig
     height = 0;
     return static_cast<unsigned>(decode(pixels, width, height, bytes, byteCount, convertToRgba));
 }
+
+RgbaImage decodePngToRgba(const uint8_t* bytes, size_t byteCount) {
+    RgbaImage image;
+    image.result = decodePng(image.pixels, image.width, image.height, bytes, byteCount, true);
+    return image;
+}

@@ -72,3 +72,15 @@ constexpr unsigned pngRepeatWithoutLength = unsigned(PngError::RepeatWithoutLeng
 // really hold.
 unsigned decodePng(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height, const uint8_t* bytes,
                    size_t byteCount, bool convertToRgba);
+
+// A PNG decoded to 8-bit RGBA, rows from the top down, with decodePng's
+// result: 0 when the pixels may be used.
+struct RgbaImage {
+    std::vector<uint8_t> pixels;
+    unsigned width = 0, height = 0;
+    unsigned result = unsigned(PngError::NoInput);
+
+    bool decoded() const { return result == 0; }
+};
+
+RgbaImage decodePngToRgba(const uint8_t* bytes, size_t byteCount);

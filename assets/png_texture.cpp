@@ -16,16 +16,19 @@ constexpr uint8_t kMagenta[4] = {255, 0, 255, 255};
 }  // namespace
 
 GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, TextureWrap wrap) {
-    std::vector<uint8_t> pixels;
-    unsigned width = 0, height = 0;
-    const bool decoded = decodePng(pixels, width, height, bytes, byteCount, true) == 0;
+    return uploadPngTexture(decodePngToRgba(bytes, byteCount), filter, wrap);
+}
+
+GLuint TextureLoader::uploadPngTexture(const RgbaImage& image, TextureFilter filter, TextureWrap wrap) {
+    const bool decoded = image.decoded();
+    const unsigned width = image.width, height = image.height;
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     if (decoded) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels.data());
+                     GL_UNSIGNED_BYTE, image.pixels.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMagenta);
     }
@@ -46,38 +49,40 @@ GLuint TextureLoader::loadPngTexture(const uint8_t* bytes, size_t byteCount, Tex
 }
 
 GLuint TextureLoader::loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]) {
-    struct Face {
-        std::vector<uint8_t> pixels;
-        unsigned width = 0, height = 0;
-        bool decoded = false;
-    };
-    Face decoded[6];
+    RgbaImage decoded[6];
+    for (int face = 0; face < 6; ++face) decoded[face] = decodePngToRgba(faces[face], byteCounts[face]);
+    return uploadPngCubeMap(decoded);
+}
+
+GLuint TextureLoader::uploadPngCubeMap(const RgbaImage (&decoded)[6]) {
     unsigned size = 0;  // the edge of the first square face that decodes
-    for (int face = 0; face < 6; ++face) {
-        Face& f = decoded[face];
-        f.decoded = decodePng(f.pixels, f.width, f.height, faces[face], byteCounts[face], true) == 0;
-        if (f.decoded && size == 0 && f.width == f.height) size = f.width;
+    for (const RgbaImage& f : decoded) {
+        if (f.decoded() && size == 0 && f.width == f.height) size = f.width;
     }
     // A cube is complete only when every face has the same square size, and
     // only a complete cube takes a mip chain: a face that does not decode (or
     // does not fit) becomes a magenta face of the others' size.
     if (size == 0) size = 1;
-    const std::vector<uint8_t> magenta = [size] {
-        std::vector<uint8_t> texels(size_t(size) * size * 4);
-        for (size_t i = 0; i < texels.size(); i += 4) std::copy(kMagenta, kMagenta + 4, texels.begin() + long(i));
-        return texels;
-    }();
+    // Filled only when a face needs it: four megabytes for a 1024 cube.
+    std::vector<uint8_t> magenta;
+    const auto magentaFace = [&magenta, size] {
+        if (magenta.empty()) {
+            magenta.resize(size_t(size) * size * 4);
+            for (size_t i = 0; i < magenta.size(); i += 4) std::copy(kMagenta, kMagenta + 4, magenta.begin() + long(i));
+        }
+        return magenta.data();
+    };
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
     for (int face = 0; face < 6; ++face) {
-        const Face& f = decoded[face];
-        const bool fits = f.decoded && f.width == size && f.height == size;
+        const RgbaImage& f = decoded[face];
+        const bool fits = f.decoded() && f.width == size && f.height == size;
         // The alpha the decoder delivers is dropped: stored as RGB.
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, static_cast<GLsizei>(size),
                      static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     fits ? f.pixels.data() : magenta.data());
+                     fits ? f.pixels.data() : magentaFace());
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "assets/png_decoder.h"
 #include "gl/gl_functions.h"
 
 // How a loaded texture is filtered: trilinear (PNG: mip chain generated;
@@ -26,6 +27,11 @@ struct TextureLoader : GLFunctions {
     // face that does not decode, or differs in size from the first square
     // face, becomes all magenta at that size, so the cube stays complete.
     GLuint loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]);
+
+    // The upload halves of the two above, for images decoded beforehand
+    // (on another thread): the same textures, the same stand-ins.
+    GLuint uploadPngTexture(const RgbaImage& image, TextureFilter filter, TextureWrap wrap);
+    GLuint uploadPngCubeMap(const RgbaImage (&faces)[6]);
 
     // A block-compressed DDS image (DXT1, DXT3 or DXT5) uploaded as stored,
     // level by level. 0 for an input shorter than its header or another

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "audio/mp3_decoder.h"
@@ -75,4 +77,16 @@ void MusicPlayer::stop() {
     waveOutHandle = nullptr;
     std::free(pcmBuffer);
     pcmBuffer = nullptr;
+}
+
+std::future<int> startMusicLoad(MusicPlayer& player, const char* path, const MusicLoadOptions& options) {
+    const auto load = [&player, file = std::string(path)] { return player.load(file.c_str()); };
+    if (options.onWorker) {
+        try {
+            return std::async(std::launch::async, load);
+        } catch (const std::system_error&) {
+            // No thread to be had: decode when the result is asked for.
+        }
+    }
+    return std::async(std::launch::deferred, load);
 }

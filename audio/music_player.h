@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 
 namespace platform {
 struct AudioPlayback;
@@ -41,6 +42,19 @@ struct MusicPlayer {
     // Stops playback at once, closes the device, then releases the buffer.
     void stop();
 };
+
+// Where startMusicLoad runs MusicPlayer::load.
+struct MusicLoadOptions {
+    bool onWorker = true;  // false: on the thread that asks for the result, then
+};
+
+// MusicPlayer::load of `path` into `player`, started now on a worker thread
+// (or deferred to the result's get() when the options say so, or when no
+// thread can be started): the decoding runs while the caller loads the rest.
+// Nothing may touch `player` until get() returned its result; the future
+// waits for the worker when it is destroyed, so the thread is joined on
+// every path.
+std::future<int> startMusicLoad(MusicPlayer& player, const char* path, const MusicLoadOptions& options);
 
 // The longest track accepted: a damaged header must not ask for gigabytes.
 constexpr double longestTrackSeconds = 20.0 * 60.0;

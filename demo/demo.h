@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "assets/png_decodes.h"
 #include "assets/texture_catalogue.h"
 #include "assets/texture_loader.h"
 #include "core/loading_progress.h"
@@ -27,8 +28,11 @@ public:
     explicit Demo(GLProcLookup lookup = nullptr);
 
     // Builds every GPU resource, reporting each finished step (1 to 51) to
-    // `progress`. Always true: no build step reports failure.
-    bool init(const LoadingProgress& progress);
+    // `progress`. The catalogue's PNG images are decoded as `imageDecoding`
+    // says (by default on a worker from the start, each awaited only at the
+    // step that uploads it); the workers are joined before init returns.
+    // Always true: no build step reports failure.
+    bool init(const LoadingProgress& progress, const PngDecodeOptions& imageDecoding = {});
 
     // One frame at time t (seconds since playback started, non-decreasing):
     // the timeline half, then the drawing half into the window's back buffer.

@@ -14,7 +14,10 @@ void Demo::renderNoiseTexture() {
                                  fullscreen.vertexArray);
 }
 
-bool Demo::init(const LoadingProgress& progress) {
+bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDecoding) {
+    // The images need no GL: they decode while this thread builds the
+    // targets and compiles the programs.
+    PngDecodes catalogueImages = decodeCatalogueImages(imageDecoding);
     const LoadingStepDone stepDone = [&] { loadingStepDone(progress); };
     createRenderTargets(*this, screenWidth, screenHeight, targets);
     stepDone();
@@ -27,7 +30,7 @@ bool Demo::init(const LoadingProgress& progress) {
     stepDone();
     // The catalogue first renders the noise texture, then uploads the images.
     renderNoiseTexture();
-    loadTextureCatalogue(textureLoader, textures, stepDone);
+    loadTextureCatalogue(textureLoader, textures, stepDone, catalogueImages);
     stepDone();
     particles.buildParticles();
     stepDone();

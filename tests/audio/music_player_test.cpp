@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,36 @@ TEST(MusicPlayer, BadFilesLeaveASilentRun) {
     }
     MusicPlayer missing;
     EXPECT_EQ(missing.load("/nonexistent/music/Meridian.mp3"), musicUnreadable);
+}
+
+TEST(MusicPlayer, LoadStartedAheadEndsAsALoadOnThisThread) {
+    // Decoding on a worker, or deferred to the result, leaves the player as
+    // a plain load does: the same code, duration and samples, and the same
+    // empty buffer for a file that is missing or does not decode.
+    const std::string tonePath = encodeMp3("ahead", tone(1.0, 44100, true, 440.0), 44100, true);
+    const std::string garbagePath = temporaryPath("ahead-garbage");
+    std::ofstream(garbagePath, std::ios::binary) << std::string(4000, 'x');
+    for (const std::string& path : {tonePath, garbagePath, std::string("/nonexistent/music/Meridian.mp3")}) {
+        MusicPlayer direct;
+        const int expected = direct.load(path.c_str());
+        for (const bool onWorker : {true, false}) {
+            SCOPED_TRACE(path + (onWorker ? " on a worker" : " deferred"));
+            MusicPlayer music;
+            MusicLoadOptions options;
+            options.onWorker = onWorker;
+            std::future<int> load = startMusicLoad(music, path.c_str(), options);
+            EXPECT_EQ(load.get(), expected);
+            EXPECT_EQ(music.durationSeconds, direct.durationSeconds);
+            ASSERT_EQ(music.pcmBytes, direct.pcmBytes);
+            ASSERT_EQ(music.pcmBuffer == nullptr, direct.pcmBuffer == nullptr);
+            if (music.pcmBuffer != nullptr) {
+                EXPECT_EQ(std::memcmp(music.pcmBuffer, direct.pcmBuffer, music.pcmBytes), 0);
+            }
+        }
+    }
+    EXPECT_NE(MusicPlayer().load(tonePath.c_str()), MusicPlayer().load(garbagePath.c_str()));
+    std::remove(tonePath.c_str());
+    std::remove(garbagePath.c_str());
 }
 
 TEST(Soundtrack, LongEnoughUnclippedAndOnTheBeat) {

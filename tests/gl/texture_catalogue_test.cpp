@@ -225,4 +225,127 @@ TEST_F(TextureCatalogue, LoadingStepsCountThroughTheCatalogue) {
     EXPECT_EQ(step, 49);
 }
 
+// The catalogue's images that start as PNG files: the cube's faces are
+// returned as the cube once, read face by face by sameImages.
+std::vector<GLuint> pngTexturesOf(const CatalogueTextures& t) {
+    std::vector<GLuint> textures = {t.whiteTexture, t.bannerTexture, t.particleSpriteTexture};
+    textures.insert(textures.end(), std::begin(t.tileImageTextures), std::end(t.tileImageTextures));
+    textures.insert(textures.end(), std::begin(t.captionTextures), std::end(t.captionTextures));
+    return textures;
+}
+
+// Every level of a texture target as RGBA bytes, one vector per level.
+std::vector<std::vector<uint8_t>> levelsOf(GLenum target, GLenum bindTarget, GLuint texture) {
+    std::vector<std::vector<uint8_t>> levels;
+    glBindTexture(bindTarget, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (GLint l = 0; l < 16; ++l) {
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(target, l, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(target, l, GL_TEXTURE_HEIGHT, &h);
+        if (w == 0) break;
+        levels.emplace_back(size_t(w) * h * 4);
+        glGetTexImage(target, l, GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+    }
+    glBindTexture(bindTarget, 0);
+    return levels;
+}
+
+TEST_F(TextureCatalogue, DecodingOnWorkersUploadsTheSameTextures) {
+    TextureLoader loader;
+    loader.load(platform::glProcAddress);
+    CatalogueTextures onOneThread, onWorkers;
+    loadTextureCatalogue(loader, onOneThread, nullptr);
+    PngDecodeOptions twoWorkers;
+    twoWorkers.workerCount = 2;
+    PngDecodes images = decodeCatalogueImages(twoWorkers);
+    loadTextureCatalogue(loader, onWorkers, nullptr, images);
+
+    const std::vector<GLuint> a = pngTexturesOf(onOneThread), b = pngTexturesOf(onWorkers);
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto levels = levelsOf(GL_TEXTURE_2D, GL_TEXTURE_2D, b[i]);
+        ASSERT_FALSE(levels.empty());
+        EXPECT_TRUE(levels == levelsOf(GL_TEXTURE_2D, GL_TEXTURE_2D, a[i]));
+    }
+    for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(face);
+        const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        const auto levels = levelsOf(target, GL_TEXTURE_CUBE_MAP, onWorkers.environmentCubeC);
+        ASSERT_EQ(levels.size(), 11u);
+        EXPECT_TRUE(levels == levelsOf(target, GL_TEXTURE_CUBE_MAP, onOneThread.environmentCubeC));
+    }
+    // And the demo's own catalogue, loaded with the workers of init.
+    const std::vector<GLuint> demos = pngTexturesOf(demo->textures);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(levelsOf(GL_TEXTURE_2D, GL_TEXTURE_2D, demos[i]) == levelsOf(GL_TEXTURE_2D, GL_TEXTURE_2D, a[i]))
+            << i;
+    }
+}
+
+TEST_F(TextureCatalogue, AnImageThatFailsOnAWorkerBecomesMagenta) {
+    const std::vector<uint8_t> good = solidPng(8, 10, 200, 30);
+    const std::vector<uint8_t> broken = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    TextureLoader loader;
+    loader.load(platform::glProcAddress);
+    for (const bool onWorkers : {true, false}) {
+        SCOPED_TRACE(onWorkers ? "on a worker" : "on this thread");
+        PngDecodeOptions options;
+        options.onWorkers = onWorkers;
+        PngDecodes images({{good.data(), good.size()}, {broken.data(), broken.size()}}, options);
+        const GLuint goodTexture = loader.uploadPngTexture(images.take(0), TextureFilter::linear, TextureWrap::repeat);
+        const GLuint brokenTexture =
+            loader.uploadPngTexture(images.take(1), TextureFilter::linear, TextureWrap::repeat);
+        const GLuint loaded = loader.loadPngTexture(broken.data(), broken.size(), TextureFilter::linear,
+                                                    TextureWrap::repeat);
+        EXPECT_EQ(textureImage(brokenTexture, 1, 1), (std::vector<uint8_t>{255, 0, 255, 255}));
+        EXPECT_EQ(textureImage(brokenTexture, 1, 1), textureImage(loaded, 1, 1));
+        const std::vector<uint8_t> texels = textureImage(goodTexture, 8, 8);
+        EXPECT_EQ(std::vector<uint8_t>(texels.end() - 4, texels.end()), (std::vector<uint8_t>{10, 200, 30, 255}));
+    }
+}
+
+// How many catalogue textures exist so far.
+int texturesMade(GLuint texture) { return texture != 0 ? 1 : 0; }
+int texturesMade(const GLuint (&textures)[6]) {
+    int n = 0;
+    for (GLuint texture : textures) n += texturesMade(texture);
+    return n;
+}
+int texturesMade(const CatalogueTextures& t) {
+    int n = 0;
+#define KALMERION_COUNT_MADE(name, count, kind, filter, wrap, file) n += texturesMade(t.name);
+    KALMERION_CATALOGUE(KALMERION_COUNT_MADE)
+#undef KALMERION_COUNT_MADE
+    return n;
+}
+
+TEST_F(TextureCatalogue, InitTakesEveryStepInOrderWithEachUploadAtItsOwnStep) {
+    for (const bool onWorkers : {true, false}) {
+        SCOPED_TRACE(onWorkers ? "decoding on workers" : "decoding on this thread");
+        screenWidth = 64;
+        screenHeight = 36;
+        Demo fresh(platform::glProcAddress);
+        std::vector<int32_t> steps;
+        std::vector<int> made;  // catalogue textures made when each step was shown
+        PngDecodeOptions options;
+        options.onWorkers = onWorkers;
+        EXPECT_TRUE(fresh.init(
+            [&](int32_t step) {
+                steps.push_back(step);
+                made.push_back(texturesMade(fresh.textures));
+            },
+            options));
+        screenWidth = 1280;
+        screenHeight = 720;
+        ASSERT_EQ(steps.size(), 51u);
+        for (int32_t step = 1; step <= 51; ++step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(steps[size_t(step - 1)], step);
+            // Step 22 + k follows the upload of catalogue texture k (0 to 26).
+            EXPECT_EQ(made[size_t(step - 1)], std::min(std::max(step - 21, 0), 27));
+        }
+    }
+}
+
 }  // namespace
