@@ -53,7 +53,10 @@ export MESA_SHADER_CACHE_DISABLE=true
 echo "test: started Xvfb on $DISPLAY"
 
 echo "== tests =="
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The end-to-end tests drive real windows against a clock, so they run one at
+# a time after the rest, with no GL test competing for the processor.
+ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
+ctest --test-dir build --output-on-failure -L e2e
 
 echo "== PNG decoder fuzzing (libFuzzer, one minute) =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALMERION_FUZZ=ON
