@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "audio/mp3_decoder.h"
+#include "platform/win32/pcm_format.h"
 
 namespace {
 
@@ -39,18 +40,7 @@ MPEGLAYER3WAVEFORMAT mp3InputFormat() {
     return format;
 }
 
-WAVEFORMATEX pcmOutputFormat() {
-    WAVEFORMATEX format;
-    std::memset(&format, 0, sizeof format);
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
-    format.nAvgBytesPerSec = 176400;
-    format.nBlockAlign = 4;
-    format.wBitsPerSample = 16;
-    format.cbSize = 0;
-    return format;
-}
+WAVEFORMATEX pcmOutputFormat() { return platform::demoPcmFormat(); }
 
 template <typename T>
 void release(T*& object) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/win32/pcm_format.h"
 
 namespace platform {
 
@@ -19,14 +20,7 @@ struct AudioPlayback {
 AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes) {
     if (pcm == nullptr || bytes == 0) return nullptr;
 
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
-    format.nAvgBytesPerSec = 176400;
-    format.nBlockAlign = 4;
-    format.wBitsPerSample = 16;
-    format.cbSize = 0;
+    WAVEFORMATEX format = demoPcmFormat();
 
     auto* playback = new AudioPlayback;
     const MMRESULT opened = waveOutOpen(&playback->device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL);
