@@ -66,12 +66,18 @@ SetupControl stepFocus(SetupControl from, int step, Accept accept) {
 
 }  // namespace
 
-int SetupDialog::pressKey(platform::DialogKey key) {
+bool SetupDialog::pressKey(platform::DialogKey key, platform::SetupResult& result) {
     using platform::DialogKey;
+    using platform::SetupResult;
+    // Ends the dialog with `choice`.
+    auto leave = [&result](SetupResult choice) {
+        result = choice;
+        return true;
+    };
     const bool forward = key == DialogKey::down || key == DialogKey::right;
     switch (key) {
-        case DialogKey::tab: focus = stepFocus(focus, 1, isTabStop); return 0;
-        case DialogKey::backTab: focus = stepFocus(focus, -1, isTabStop); return 0;
+        case DialogKey::tab: focus = stepFocus(focus, 1, isTabStop); return false;
+        case DialogKey::backTab: focus = stepFocus(focus, -1, isTabStop); return false;
         case DialogKey::up:
         case DialogKey::down:
         case DialogKey::left:
@@ -88,24 +94,18 @@ int SetupDialog::pressKey(platform::DialogKey key) {
                 const int group = groupOf(focus);
                 focus = stepFocus(focus, forward ? 1 : -1, [group](SetupControl c) { return groupOf(c) == group; });
             }
-            return 0;
+            return false;
         case DialogKey::space:
             if (focus == SetupControl::vsync) clickVsync(!vsyncTicked);
             if (focus == SetupControl::fullscreen) clickFullscreen(!fullscreenTicked);
-            if (focus == SetupControl::exitButton) return setupExit;
-            if (focus == SetupControl::startButton) return setupStart;
-            return 0;
-        case DialogKey::enter: return focus == SetupControl::exitButton ? setupExit : setupStart;
-        case DialogKey::escape: return setupExit;
+            if (focus == SetupControl::exitButton) return leave(SetupResult::exit);
+            if (focus == SetupControl::startButton) return leave(SetupResult::start);
+            return false;
+        case DialogKey::enter:
+            return leave(focus == SetupControl::exitButton ? SetupResult::exit : SetupResult::start);
+        case DialogKey::escape: return leave(SetupResult::exit);
     }
-    return 0;
-}
-
-bool SetupDialog::pressKey(platform::DialogKey key, platform::SetupResult& result) {
-    const int outcome = pressKey(key);
-    if (outcome == 0) return false;
-    result = outcome == setupStart ? platform::SetupResult::start : platform::SetupResult::exit;
-    return true;
+    return false;
 }
 
 int runSetupDialog(DemoWindow& window) {

@@ -36,14 +36,13 @@ public:
     // Shift+Tab move between the tab stops, the arrows move within a group
     // and, on the size list, through the sizes; Space clicks the focused box
     // or button; Enter presses the focused button, else Start; Escape
-    // leaves. Returns setupStart or setupExit when the key ends the dialog,
-    // else 0.
-    int pressKey(platform::DialogKey key);
+    // leaves. True when the key ends the dialog, with the choice in
+    // `result`.
+    bool pressKey(platform::DialogKey key, platform::SetupResult& result) override;
     SetupControl focus = SetupControl::vsync;  // the first tab stop
 
     SetupControl focusedControl() const override { return focus; }
     void focusControl(SetupControl control) override { focus = control; }
-    bool pressKey(platform::DialogKey key, platform::SetupResult& result) override;
 
     std::vector<ModeSize> modes;
     std::vector<std::string> labels;  // "%d * %d" for each entry

@@ -40,8 +40,6 @@ MPEGLAYER3WAVEFORMAT mp3InputFormat() {
     return format;
 }
 
-WAVEFORMATEX pcmOutputFormat() { return platform::demoPcmFormat(); }
-
 template <typename T>
 void release(T*& object) {
     if (object != nullptr) object->Release();
@@ -98,7 +96,7 @@ bool decodeMp3(const uint8_t* bytes, size_t length, uint8_t* pcm, size_t capacit
     written = 0;
     if (bytes == nullptr) return false;
     MPEGLAYER3WAVEFORMAT source = mp3InputFormat();
-    WAVEFORMATEX target = pcmOutputFormat();
+    WAVEFORMATEX target = platform::demoPcmFormat();
     HACMSTREAM converter = nullptr;
     // No MP3 converter on the system: nothing decodes, the run is silent.
     if (acmStreamOpen(&converter, nullptr, &source.wfx, &target, nullptr, 0, 0, 0) != 0) return false;

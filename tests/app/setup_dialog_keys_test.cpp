@@ -30,10 +30,14 @@ protected:
         screenWidth = 1280;
         screenHeight = 720;
     }
-    // Presses every key; the result of the last one.
+    // Presses every key; what the last one did: setupStart or setupExit when
+    // it ended the dialog, else 0.
     int press(const std::vector<DialogKey>& keys) {
         int result = 0;
-        for (DialogKey key : keys) result = dialog.pressKey(key);
+        for (DialogKey key : keys) {
+            platform::SetupResult choice = platform::SetupResult::unavailable;
+            result = !dialog.pressKey(key, choice) ? 0 : choice == platform::SetupResult::start ? setupStart : setupExit;
+        }
         return result;
     }
 
