@@ -61,18 +61,25 @@ struct Row {
     double milliseconds;  // median wall time with the work finished
     double processor;     // median processor time of the process
     double timerQuery;    // median of what the GL timer query reports
+    bool ran;             // false for a pass the frame left out
 };
 
 Row rowOf(const std::string& name, const Samples& s) {
-    return {name, median(s.wall), median(s.processor), median(s.timerQuery)};
+    return {name, median(s.wall), median(s.processor), median(s.timerQuery), !s.wall.empty()};
 }
 
 void printTable(const char* title, const std::vector<Row>& rows, const Row* total = nullptr) {
     double cheapest = 1e30;
-    for (const Row& r : rows) cheapest = std::min(cheapest, r.processor);
+    for (const Row& r : rows) {
+        if (r.ran) cheapest = std::min(cheapest, r.processor);
+    }
     std::printf("\n%s\n%-34s %12s %12s %10s %14s\n", title, "pass", "ms / frame", "CPU ms", "relative",
                 "timer query ms");
     for (const Row& r : rows) {
+        if (!r.ran) {
+            std::printf("%-34s %12s\n", r.name.c_str(), "not run");
+            continue;
+        }
         std::printf("%-34s %12.3f %12.3f %9.1fx %14.3f\n", r.name.c_str(), r.milliseconds, r.processor,
                     r.processor / cheapest, r.timerQuery);
     }
@@ -214,7 +221,7 @@ bool postTable(int frames) {
                                  "13 FXAA into the window"};
         std::vector<Row> rows;
         for (int pass = 1; pass <= 13; ++pass) rows.push_back(rowOf(names[pass], times.passes[size_t(pass)]));
-        const Row total{"the whole chain", median(chain.wall), median(chain.processor), 0.0};
+        const Row total{"the whole chain", median(chain.wall), median(chain.processor), 0.0, true};
         printTable("Post passes at 1280 x 720", rows, &total);
     }
     platform::closeGLWindow(window);

@@ -1,10 +1,11 @@
-# kalmerion_embed_shaders(<target> HEADER <name.h> SHADERS <Name>=<file> ...
+# kalmerion_embed_shaders(<target> HEADER <name.h> SHADERS <Name>=<file>[+<DEFINE>] ...
 #                         [DEPENDS <shared files>...])
 #
 # Resolves the include lines of each GLSL stage against the one include path
 # shaders/ (shared blocks are "common/<name>.glsl" from every folder), validates every resolved text
 # with glslangValidator (a stage that does not compile fails the build), and
-# writes a header in which each stage is one whole constant string. <target>
+# writes a header in which each stage is one whole constant string. An entry
+# with +<DEFINE> embeds a variant of the file with that macro defined. <target>
 # is an interface library that carries the generated header.
 
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
@@ -23,9 +24,23 @@ function(kalmerion_embed_shaders target)
     string(SUBSTRING "${entry}" 0 ${eq} name)
     math(EXPR path_start "${eq} + 1")
     string(SUBSTRING "${entry}" ${path_start} -1 file)
+    set(define "")
+    string(FIND "${file}" "+" plus)
+    if(plus GREATER -1)
+      math(EXPR define_start "${plus} + 1")
+      string(SUBSTRING "${file}" ${define_start} -1 define)
+      string(SUBSTRING "${file}" 0 ${plus} file)
+    endif()
     get_filename_component(file "${file}" ABSOLUTE)
     get_filename_component(file_name "${file}" NAME)
-    list(APPEND pairs "${name}=${file}")
+    if(define)
+      get_filename_component(stem "${file}" NAME_WLE)
+      get_filename_component(extension "${file}" LAST_EXT)
+      set(file_name "${stem}.${define}${extension}")
+      list(APPEND pairs "${name}=${file}+${define}")
+    else()
+      list(APPEND pairs "${name}=${file}")
+    endif()
     list(APPEND sources "${file}")
     list(APPEND resolved_files "${resolved_dir}/${file_name}")
   endforeach()

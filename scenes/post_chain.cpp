@@ -1,4 +1,5 @@
-// The thirteen post passes whose last one writes the window's back buffer.
+// The thirteen post passes whose last one writes the window's back buffer,
+// less those whose result nobody reads in this frame.
 
 #include "scenes/post_chain.h"
 
@@ -30,38 +31,54 @@ void drawPostChain(const ScenePass& scene, const PostInputs& inputs, float t) {
     pass(programs.fringeProgram, W / 2, H / 2, r.brightColour);
     timed(2, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
 
+    // With post-processing off the composite passes the overlay layer
+    // through alone, so the bloom, occlusion and depth-of-field images below
+    // would go unread. The bright pass and the fringe still run: the next
+    // frame's scene pass reads the fringe image as its feedback.
+    const PostSwitches& on = inputs.switches;
+    const bool postProcessing = on.postProcessOn >= 1.0f;
+    const bool depthOfField = postProcessing && on.depthOfFieldOn == 1.0f;
+
     // The bloom chain: horizontal blurs read the previous level, vertical
     // ones their own level's horizontal result.
-    pass(programs.blurHorizontalProgram, W / 4, H / 2, r.fringeColour);
-    timed(3, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
-    setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 8, H / 4);
-    glBindTexture(GL_TEXTURE_2D, r.bloomBlur1);
-    timed(4, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
-    setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 16, H / 8);
-    glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
-    timed(5, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
-    pass(programs.blurVerticalProgram, W / 4, H / 2, r.bloomBlur1);
-    timed(6, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
-    setUniform(gl, programs.blurVerticalProgram, "resolution", W / 8, H / 4);
-    glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
-    timed(7, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
-    setUniform(gl, programs.blurVerticalProgram, "resolution", W / 16, H / 8);
-    glBindTexture(GL_TEXTURE_2D, r.bloomBlur3);
-    timed(8, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+    if (postProcessing) {
+        pass(programs.blurHorizontalProgram, W / 4, H / 2, r.fringeColour);
+        timed(3, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+        setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 8, H / 4);
+        glBindTexture(GL_TEXTURE_2D, r.bloomBlur1);
+        timed(4, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+        setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 16, H / 8);
+        glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
+        timed(5, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
+        pass(programs.blurVerticalProgram, W / 4, H / 2, r.bloomBlur1);
+        timed(6, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+        setUniform(gl, programs.blurVerticalProgram, "resolution", W / 8, H / 4);
+        glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
+        timed(7, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+        setUniform(gl, programs.blurVerticalProgram, "resolution", W / 16, H / 8);
+        glBindTexture(GL_TEXTURE_2D, r.bloomBlur3);
+        timed(8, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
 
-    pass(programs.ssaoProgram, W / 2, H / 2, r.sceneColour);
-    bindSampler(gl, programs.ssaoProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
-    timed(9, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT2, overwritePass, vertexArray); });
+        pass(programs.ssaoProgram, W / 2, H / 2, r.sceneColour);
+        bindSampler(gl, programs.ssaoProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
+        timed(9, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT2, overwritePass, vertexArray); });
+    }
 
-    gl.glUseProgram(programs.depthOfFieldProgram);
-    setUniform(gl, programs.depthOfFieldProgram, "resolution", W / 2, H / 2);
-    setUniform(gl, programs.depthOfFieldProgram, "focalDepth", inputs.focalDepth);
-    setUniform(gl, programs.depthOfFieldProgram, "fstop", inputs.fstop);
-    bindSampler(gl, programs.depthOfFieldProgram, "fboTexture", 0, GL_TEXTURE_2D, r.sceneColour);
-    bindSampler(gl, programs.depthOfFieldProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
-    timed(10, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT3, overwritePass, vertexArray); });
+    if (depthOfField) {
+        gl.glUseProgram(programs.depthOfFieldProgram);
+        setUniform(gl, programs.depthOfFieldProgram, "resolution", W / 2, H / 2);
+        setUniform(gl, programs.depthOfFieldProgram, "focalDepth", inputs.focalDepth);
+        setUniform(gl, programs.depthOfFieldProgram, "fstop", inputs.fstop);
+        bindSampler(gl, programs.depthOfFieldProgram, "fboTexture", 0, GL_TEXTURE_2D, r.sceneColour);
+        bindSampler(gl, programs.depthOfFieldProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
+        timed(10, [&] { drawPass(gl, r.halfTarget, GL_COLOR_ATTACHMENT3, overwritePass, vertexArray); });
+    }
 
-    const ShaderProgram c = programs.compositeProgram;
+    // The composite specialised for the switches of this frame, where one is.
+    const bool plainFrame = !(on.distortOn > 0.0f) && !depthOfField;
+    const ShaderProgram c = !postProcessing ? programs.compositeLayerProgram
+                            : plainFrame    ? programs.compositePlainProgram
+                                            : programs.compositeProgram;
     gl.glUseProgram(c);
     setUniform(gl, c, "time", t);
     setUniform(gl, c, "distort", inputs.switches.distortOn);
@@ -86,6 +103,13 @@ void drawPostChain(const ScenePass& scene, const PostInputs& inputs, float t) {
     setUniform(gl, programs.spectralProgram, "disable", inputs.switches.postProcessOn);
     setUniform(gl, programs.spectralProgram, "resolution", W, H);
     bindSampler(gl, programs.spectralProgram, "fboTexture", 0, GL_TEXTURE_2D, r.compositeColour);
+    // With post-processing on, the spectral pass writes 1 into alpha, where
+    // FXAA finds its luma: no pixel has any contrast and FXAA would copy its
+    // input unchanged. The spectral pass then draws the window itself.
+    if (postProcessing) {
+        timed(12, [&] { drawPass(gl, window, GL_BACK, clearedPass, vertexArray); });
+        return;
+    }
     timed(12, [&] { drawPass(gl, r.sceneTarget, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
 
     pass(programs.fxaaProgram, W, H, r.sceneColour);

@@ -10,8 +10,8 @@ struct PostSwitches {
     float distortOn = 0.0f;
 };
 
-// Called before and after each of the thirteen post passes (numbered 1 to
-// 13) when set, for measuring them.
+// Called before and after each post pass that runs (numbered 1 to 13, so a
+// pass left out leaves a gap) when set, for measuring them.
 struct PostPassHook {
     void (*call)(void* context, int pass, bool starting) = nullptr;
     void* context = nullptr;
@@ -30,5 +30,9 @@ struct PostInputs {
 // The thirteen post passes after a frame's scene and layers: bright pass,
 // fringe, three horizontal and three vertical blurs, ambient occlusion,
 // depth of field, composite, spectral distortion and FXAA, the last into the
-// window's back buffer.
+// window's back buffer. A pass whose result the frame would not read is left
+// out: the depth of field when its switch is off; the blurs, occlusion and
+// depth of field when post-processing is off; and FXAA when post-processing
+// is on (the spectral pass leaves it no contrast to find, so the spectral
+// pass draws into the window instead).
 void drawPostChain(const ScenePass& pass, const PostInputs& inputs, float t);

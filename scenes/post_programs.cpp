@@ -29,8 +29,17 @@ void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingS
         {p.latticeProgram, sceneVertexShader, latticeFragmentShader},
         {p.pictureProgram, sceneVertexShader, pictureFragmentShader},
     };
+    const Build compositeVariants[] = {
+        {p.compositePlainProgram, fullscreenVertexShader, compositePlainFragmentShader},
+        {p.compositeLayerProgram, fullscreenVertexShader, compositeLayerFragmentShader},
+    };
     for (const Build& build : builds) {
         gl.buildProgram(build.program, build.vertex, build.fragment, nullptr, false);
+        if (&build.program == &p.compositeProgram) {
+            for (const Build& variant : compositeVariants) {
+                gl.buildProgram(variant.program, variant.vertex, variant.fragment, nullptr, false);
+            }
+        }
         if (stepDone) stepDone();
     }
 }

@@ -3,7 +3,8 @@
 #include "core/loading_progress.h"
 #include "gl/gl_functions.h"
 
-// The 17 full-screen programs: the post passes, then the scene passes.
+// The 17 full-screen programs: the post passes, then the scene passes; and
+// two variants of the composite for frames whose switches allow them.
 struct ScenePrograms {
     ShaderProgram noiseProgram = 0;
     ShaderProgram depthOfFieldProgram = 0;
@@ -13,6 +14,8 @@ struct ScenePrograms {
     ShaderProgram blurHorizontalProgram = 0;
     ShaderProgram blurVerticalProgram = 0;
     ShaderProgram compositeProgram = 0;
+    ShaderProgram compositePlainProgram = 0;  // film distortion and depth of field off
+    ShaderProgram compositeLayerProgram = 0;  // post-processing off: the overlay layer alone
     ShaderProgram ssaoProgram = 0;
     ShaderProgram fxaaProgram = 0;
     ShaderProgram tunnelProgram = 0;
@@ -25,5 +28,6 @@ struct ScenePrograms {
 };
 
 // Builds the 17 full-screen programs (post passes, then scenes) in that order
-// with gl's table, one stepDone after each.
+// with gl's table, one stepDone after each; the composite's variants are
+// built in the composite's step.
 void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone);

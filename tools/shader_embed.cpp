@@ -1,6 +1,6 @@
 // Embeds GLSL stages into a C++ header, one whole text per stage.
 //
-//   shader_embed HEADER RESOLVED_DIR INCLUDE_DIR NAME=PATH [NAME=PATH ...]
+//   shader_embed HEADER RESOLVED_DIR INCLUDE_DIR NAME=PATH[+DEFINE] ...
 //
 // A line of the form  #include "common/file.glsl"  is replaced by that file's
 // text, found under INCLUDE_DIR (the one include path of every shader folder;
@@ -8,6 +8,10 @@
 // receives one complete text. Each
 // resolved text is also written to RESOLVED_DIR under its own file name, so
 // that the build can validate exactly what is embedded.
+//
+// NAME=PATH+DEFINE embeds a variant of the stage: "#define DEFINE" follows
+// its version line, and its resolved text is written as STEM.DEFINE.EXT, so
+// one file can give a program specialised for settings known before drawing.
 
 #include <cstdio>
 #include <fstream>
@@ -29,6 +33,24 @@ bool readFile(const std::string& path, std::string& out) {
 std::string fileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// composite.frag with PLAIN gives composite.PLAIN.frag: the validator still
+// finds the stage from the last extension.
+std::string variantFileName(const std::string& fileName, const std::string& define) {
+    if (define.empty()) return fileName;
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos) return fileName + "." + define;
+    return fileName.substr(0, dot) + "." + define + fileName.substr(dot);
+}
+
+bool isIdentifier(const std::string& word) {
+    if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return false;
+    for (char c : word) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (!letter && !(c >= '0' && c <= '9')) return false;
+    }
+    return true;
 }
 
 bool resolve(const std::string& path, const std::string& includeDir, int depth, std::string& out) {
@@ -81,18 +103,25 @@ int main(int argc, char** argv) {
             return 2;
         }
         const std::string name = argument.substr(0, eq);
-        const std::string path = argument.substr(eq + 1);
+        const size_t plus = argument.find('+', eq + 1);
+        const std::string path = argument.substr(eq + 1, plus == std::string::npos ? std::string::npos : plus - eq - 1);
+        const std::string define = plus == std::string::npos ? std::string() : argument.substr(plus + 1);
+        if (plus != std::string::npos && !isIdentifier(define)) {
+            std::fprintf(stderr, "shader_embed: %s: a variant's define must be one identifier\n", argv[i]);
+            return 2;
+        }
         std::string text;
         if (!resolve(path, includeDir, 0, text)) return 1;
         if (text.compare(0, 17, "#version 330 core") != 0) {
             std::fprintf(stderr, "shader_embed: %s must begin with \"#version 330 core\"\n", path.c_str());
             return 1;
         }
+        if (!define.empty()) text.insert(text.find('\n') + 1, "#define " + define + "\n");
         if (text.find(")glsl\"") != std::string::npos) {
             std::fprintf(stderr, "shader_embed: %s contains the raw-string terminator\n", path.c_str());
             return 1;
         }
-        std::ofstream resolved(resolvedDir + "/" + fileNameOf(path), std::ios::binary);
+        std::ofstream resolved(resolvedDir + "/" + variantFileName(fileNameOf(path), define), std::ios::binary);
         resolved << text;
         if (!resolved) {
             std::fprintf(stderr, "shader_embed: cannot write the resolved %s\n", path.c_str());

@@ -3,6 +3,12 @@
 // layer, bloom, lens flare ghosts and halo, lens dirt, vignette, the filmic
 // tone curve and an overlay-blend film texture. Alpha carries sqrt(luma) for
 // the anti-aliasing pass.
+//
+// The build also makes two variants for switch settings that hold for whole
+// frames, since a software rasteriser pays for both sides of every branch:
+// PLAIN_FRAME (film distortion and depth of field off) leaves their code out,
+// LAYER_ONLY (post-processing off) is the overlay layer alone. Each gives
+// what this program gives for those settings.
 uniform float time;
 uniform float distort;     // > 0: the overlay layer is read through the film distortion
 uniform float DOFdisable;  // exactly 1.0 blends the depth of field in
@@ -96,6 +102,12 @@ vec3 overlayBlend(vec3 o, vec3 y)
     return mix(high, low, vec3(lessThan(o, vec3(0.5))));
 }
 
+#ifdef LAYER_ONLY
+void main()
+{
+    colourOut = texture(PostTexture, gl_FragCoord.xy / resolution);
+}
+#else
 void main()
 {
     vec2 uv = gl_FragCoord.xy / resolution;
@@ -128,21 +140,31 @@ void main()
     flare += chromaticSample(SunTexture, 1.0 - e, haloOffset) * haloWeight;
     vec3 bloomHalo = chromaticSample(BloomTexture1, 1.0 - e, haloOffset) * haloWeight * 0.02;
 
-    // Scene, with depth of field where it blurs.
-    vec3 s = texture(fboTexture, uv).rgb;
+    // Scene, with depth of field where it blurs. The scene and the layer
+    // have this target's size, so a pixel's own texel is read unfiltered
+    // (cheaper, and what filtering at a texel centre returns).
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec3 s = texelFetch(fboTexture, pixel, 0).rgb;
+#ifndef PLAIN_FRAME
     if (DOFdisable == 1.0) {
         vec4 dof = texture(DoFTexture, uv);
         s = mix(s, dof.rgb, smoothstep(0.0, 0.1, dof.a));
     }
+#endif
 
     // The overlay layer, read at most twice: straight at uv, with both reads
     // landing on uv, or through the film distortion. The second read also
     // serves the switched-off output below.
+#ifdef PLAIN_FRAME
+    vec4 layerGreenBlue = texelFetch(PostTexture, pixel, 0);
+    vec3 layer = layerGreenBlue.rgb;
+#else
     float shade = 1.0;
     vec2 q = distort > 0.0 ? distortedLayer(uv, shade) : uv;
     vec4 layerRed = texture(PostTexture, q);
     vec4 layerGreenBlue = texture(PostTexture, disable < 1.0 ? uv : (uv + q) / 2.0);
     vec3 layer = vec3(layerRed.r, layerGreenBlue.gb) * shade;
+#endif
 
     // The occlusion image may dip a little below zero where every tap
     // occludes; pow() of a negative base is undefined.
@@ -163,3 +185,4 @@ void main()
 
     if (disable < 1.0) colourOut = layerGreenBlue;
 }
+#endif

@@ -205,7 +205,8 @@ TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
 }
 
 TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
-    // All 24 programs of the running demo, built by their owners.
+    // All 26 programs of the running demo (the composite with its two
+    // variants), built by their owners.
     Demo demo(platform::glProcAddress);
     createPostPrograms(demo, demo.programs, nullptr);
     demo.textRenderer.init();
@@ -223,6 +224,8 @@ TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
         {"horizontal blur", demo.programs.blurHorizontalProgram},
         {"vertical blur", demo.programs.blurVerticalProgram},
         {"composite", demo.programs.compositeProgram},
+        {"composite, plain frame", demo.programs.compositePlainProgram},
+        {"composite, layer only", demo.programs.compositeLayerProgram},
         {"ssao", demo.programs.ssaoProgram},
         {"fxaa", demo.programs.fxaaProgram},
         {"tunnel", demo.programs.tunnelProgram},

@@ -291,25 +291,31 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
+    // The scene and the overlay layer have the window's size in the chain
+    // (the composite reads a pixel's own texel of each).
+    GLuint frameSized(float r, float g, float b, float a) {
+        return uploadFloatTexture(8, 8, constantImage(8, 8, r, g, b, a));
+    }
+
     ShaderProgram composite = 0;
     GLuint black = 0, white = 0;
 };
 
 TEST_F(Composite, ToneCurveOfTheScene) {
     for (float value : {0.0f, 0.004f, 0.1f, 0.5f, 2.0f, 50.0f}) {
-        const GLuint scene = uploadFloatTexture(1, 1, {value, value, value, 1});
+        const GLuint scene = frameSized(value, value, value, 1);
         const std::vector<float> c = centre(scene, black, black, black, 0.0f, 0.0f, 1.0f);
         EXPECT_NEAR(c[0], filmicRef(value), 1e-4f) << value;
         EXPECT_NEAR(c[3], std::sqrt(filmicRef(value)), 1e-4f) << "alpha carries sqrt(luma)";
     }
-    const GLuint zero = uploadFloatTexture(1, 1, {0.004f, 0.004f, 0.004f, 1});
+    const GLuint zero = frameSized(0.004f, 0.004f, 0.004f, 1);
     EXPECT_EQ(centre(zero, black, black, black, 0.0f, 0.0f, 1.0f)[0], 0.0f);
-    const GLuint huge = uploadFloatTexture(1, 1, {1000, 1000, 1000, 1});
+    const GLuint huge = frameSized(1000, 1000, 1000, 1);
     EXPECT_NEAR(centre(huge, black, black, black, 0.0f, 0.0f, 1.0f)[0], 1.0f, 0.002f);
 }
 
 TEST_F(Composite, OverlayBlendAndSwitches) {
-    const GLuint scene = uploadFloatTexture(1, 1, {0.1f, 0.3f, 2.0f, 1});
+    const GLuint scene = frameSized(0.1f, 0.3f, 2.0f, 1);
     const float o[3] = {filmicRef(0.1f), filmicRef(0.3f), filmicRef(2.0f)};
     const GLuint grey = uploadFloatTexture(1, 1, {0.5f, 0.5f, 0.5f, 1});
     const GLuint bright = uploadFloatTexture(1, 1, {0.8f, 0.8f, 0.8f, 1});
@@ -333,9 +339,69 @@ TEST_F(Composite, OverlayBlendAndSwitches) {
     EXPECT_NEAR(centre(scene, black, dof, black, 0.0f, 1.0f, 1.0f)[0], filmicRef(0.5f), 1e-4f);
 
     // disable below 1: the overlay layer exactly, all four channels.
-    const GLuint layer = uploadFloatTexture(1, 1, {0.25f, 0.5f, 0.75f, 0.3f});
+    const GLuint layer = frameSized(0.25f, 0.5f, 0.75f, 0.3f);
     c = centre(scene, layer, black, black, 1.0f, 1.0f, 0.0f);
     EXPECT_EQ(c, (std::vector<float>{0.25f, 0.5f, 0.75f, 0.3f}));
+}
+
+// A different smooth pattern per seed, bright enough in places to light the
+// bloom, flare and dirt terms and to cross the overlay blend's one half.
+Pixels patternImage(int w, int h, int seed) {
+    Pixels p(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float* q = &p[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 4; ++c) {
+                const float phase = 0.37f * float(seed * 4 + c);
+                q[c] = 0.5f + 0.5f * std::sin(0.41f * float(x) * (1 + c) + 0.23f * float(y) * (seed + 1) + phase);
+            }
+            q[0] *= 1.5f;  // some scene values above 1
+        }
+    }
+    return p;
+}
+
+// The specialised composites against the general one, whole images with
+// every input patterned: each variant must give exactly what the general
+// program gives for the switches it stands for (the post chain picks it for
+// whole frames with those switches).
+TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
+    const int w = 48, h = 27;
+    const char* names[] = {"fboTexture",    "DirtTexture",    "SunTexture",  "BloomTexture1", "BloomTexture2",
+                           "BloomTexture3", "PostTexture",    "SSAOTexture", "DoFTexture",    "OverlayTexture"};
+    std::vector<GLuint> inputs;
+    for (int i = 0; i < 10; ++i) inputs.push_back(uploadFloatTexture(w, h, patternImage(w, h, i)));
+    const RenderTarget out = target(w, h);
+    struct Switches {
+        float distort, dof, disable;
+    };
+    auto run = [&](ShaderProgram program, Switches on) {
+        gl.glUseProgram(program);
+        setUniform(gl, program, "time", 7.3f);
+        setUniform(gl, program, "distort", on.distort);
+        setUniform(gl, program, "DOFdisable", on.dof);
+        setUniform(gl, program, "disable", on.disable);
+        setUniform(gl, program, "overlay", 0.6f);
+        setUniform(gl, program, "resolution", float(w), float(h));
+        for (int i = 0; i < 10; ++i) bindSampler(gl, program, names[i], i, GL_TEXTURE_2D, inputs[size_t(i)]);
+        gl.glActiveTexture(GL_TEXTURE0);
+        drawPass(gl, out, GL_COLOR_ATTACHMENT0, overwritePass, triangle.vertexArray);
+        return readPixels(out);
+    };
+
+    const ShaderProgram plain = program(compositePlainFragmentShader);
+    const ShaderProgram layer = program(compositeLayerFragmentShader);
+    const Pixels general = run(composite, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(run(plain, {0.0f, 0.0f, 1.0f}), general) << "distortion and depth of field off";
+    // The switches it leaves out make a difference in the general program,
+    // so the comparison above can tell.
+    EXPECT_NE(run(composite, {1.0f, 0.0f, 1.0f}), general);
+    EXPECT_NE(run(composite, {0.0f, 1.0f, 1.0f}), general);
+
+    // Post-processing off: the layer alone, whatever the other switches say.
+    for (Switches on : {Switches{0.0f, 0.0f, 0.0f}, Switches{1.0f, 1.0f, 0.0f}}) {
+        EXPECT_EQ(run(layer, on), run(composite, on)) << "distort " << on.distort << ", depth of field " << on.dof;
+    }
 }
 
 TEST_F(PostPasses, SpectralPassIsOpaqueAndZoomsAlone) {
