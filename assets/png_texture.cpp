@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/mip_chain.h"
 #include "assets/png_decoder.h"
 #include "assets/texture_loader.h"
 #include "gl/texture_presets.h"
@@ -76,20 +77,40 @@ GLuint TextureLoader::uploadPngCubeMap(const RgbaImage (&decoded)[6]) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    for (int face = 0; face < 6; ++face) {
-        const RgbaImage& f = decoded[face];
-        const bool fits = f.decoded() && f.width == size && f.height == size;
-        // The alpha the decoder delivers is dropped: stored as RGB.
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, static_cast<GLsizei>(size),
-                     static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     fits ? f.pixels.data() : magentaFace());
-    }
+    // The filters first: a GL that sees a mipmapped minification filter
+    // before the first image sets storage aside for the whole chain, where
+    // levels added later would make it move every image already stored.
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    const uint8_t* faceLevels[6];
+    for (int face = 0; face < 6; ++face) {
+        const RgbaImage& f = decoded[face];
+        const bool fits = f.decoded() && f.width == size && f.height == size;
+        faceLevels[face] = fits ? f.pixels.data() : magentaFace();
+        // The alpha the decoder delivers is dropped: stored as RGB.
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, static_cast<GLsizei>(size),
+                     static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE, faceLevels[face]);
+    }
+    // The chain is the same box filter either way; made here it costs a
+    // fraction of what a software GL spends on it.
+    if (!halvesExactly(size)) {
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    } else {
+        std::vector<uint8_t> level;
+        for (int face = 0; face < 6; ++face) {
+            const uint8_t* above = faceLevels[face];
+            for (unsigned edge = size / 2, l = 1; edge >= 1; edge /= 2, ++l) {
+                level = halveRgba(above, edge * 2, edge * 2);
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, static_cast<GLint>(l), GL_RGB,
+                             static_cast<GLsizei>(edge), static_cast<GLsizei>(edge), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             level.data());
+                above = level.data();
+            }
+        }
+    }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     return texture;
 }

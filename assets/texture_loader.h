@@ -22,8 +22,9 @@ struct TextureLoader : GLFunctions {
     // decode becomes one magenta texel.
     GLuint loadPngTexture(const uint8_t* bytes, size_t byteCount, TextureFilter filter, TextureWrap wrap);
 
-    // Six PNG faces (+X, -X, +Y, -Y, +Z, -Z) stored as RGB, mip chain
-    // generated once all faces are in place; trilinear, clamped to edge. A
+    // Six PNG faces (+X, -X, +Y, -Y, +Z, -Z) stored as RGB, with the mip
+    // chain GL would generate, made by the processor when the edge is a
+    // power of two (halveRgba) and by GL otherwise; trilinear, clamped to edge. A
     // face that does not decode, or differs in size from the first square
     // face, becomes all magenta at that size, so the cube stays complete.
     GLuint loadPngCubeMap(const uint8_t* const faces[6], const size_t byteCounts[6]);

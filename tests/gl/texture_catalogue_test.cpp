@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/screen_size.h"
@@ -10,6 +11,7 @@
 #include "gl_test_harness.h"
 #include "platform/platform.h"
 #include "assets/load_texture_catalogue.h"
+#include "assets/texture_loader.h"
 #include "demo/demo.h"
 #include "support/png_builder.h"
 
@@ -124,6 +126,62 @@ TEST_F(TextureCatalogue, CubeMapsHaveSixCompleteFaces) {
         EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+// The cube's chain is made on the processor; this checks it against the
+// chain GL makes itself from the same faces, level by level and texel by
+// texel, so that the environment reflections look as they did. Faces whose
+// edge does not halve exactly down to 1 still get GL's chain.
+TEST_F(TextureCatalogue, CubeMipChainIsTheOneGLWouldGenerate) {
+    TextureLoader loader;
+    loader.load(platform::glProcAddress);
+    for (unsigned size : {64u, 48u}) {
+        SCOPED_TRACE("faces of " + std::to_string(size));
+        RgbaImage faces[6];
+        uint32_t state = 12345;
+        for (RgbaImage& f : faces) {
+            f.width = f.height = size;
+            f.result = 0;
+            f.pixels.resize(size_t(size) * size * 4);
+            for (uint8_t& byte : f.pixels) {
+                state = state * 1664525u + 1013904223u;
+                byte = uint8_t(state >> 24);
+            }
+        }
+        const GLuint ours = loader.uploadPngCubeMap(faces);
+        // GL's own chain, from the same level 0.
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, reference);
+        for (int face = 0; face < 6; ++face) {
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, GLsizei(size), GLsizei(size), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, faces[face].pixels.data());
+        }
+        loader.glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+
+        auto levelOf = [&](GLuint texture, GLenum target, int l, unsigned edge) {
+            std::vector<uint8_t> texels(size_t(edge) * edge * 3);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(target, l, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+            return texels;
+        };
+        for (int face = 0; face < 6; ++face) {
+            const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+            int l = 0;
+            for (unsigned edge = size; edge >= 1; edge /= 2, ++l) {
+                glBindTexture(GL_TEXTURE_CUBE_MAP, ours);
+                ASSERT_EQ(level(target, l, GL_TEXTURE_WIDTH), GLint(edge)) << "face " << face << ", level " << l;
+                EXPECT_EQ(levelOf(ours, target, l, edge), levelOf(reference, target, l, edge))
+                    << "face " << face << ", level " << l;
+            }
+            glBindTexture(GL_TEXTURE_CUBE_MAP, ours);
+            EXPECT_EQ(levelCount(target), l) << "no level beyond 1 x 1";
+        }
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        glDeleteTextures(1, &ours);
+        glDeleteTextures(1, &reference);
+    }
 }
 
 // A square RGB PNG of one colour.
