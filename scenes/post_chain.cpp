@@ -39,25 +39,29 @@ void drawPostChain(const ScenePass& scene, const PostInputs& inputs, float t) {
     const bool postProcessing = on.postProcessOn >= 1.0f;
     const bool depthOfField = postProcessing && on.depthOfFieldOn == 1.0f;
 
-    // The bloom chain: horizontal blurs read the previous level, vertical
-    // ones their own level's horizontal result.
+    // The bloom chain, three levels of a quarter, an eighth and a sixteenth
+    // of the width (half, a quarter and an eighth of the height): horizontal
+    // blurs read the previous level, vertical ones their own level's
+    // horizontal result. One program serves each direction's three levels.
+    const RenderTarget* bloomLevels[3] = {&r.bloomTarget1, &r.bloomTarget2, &r.bloomTarget3};
+    const GLuint horizontalInputs[3] = {r.fringeColour, r.bloomBlur1, r.bloomBlur2};
+    const GLuint verticalInputs[3] = {r.bloomBlur1, r.bloomBlur2, r.bloomBlur3};
+    auto blurLevels = [&](ShaderProgram program, const GLuint (&inputs)[3], GLenum attachment, int firstPass) {
+        for (int level = 0; level < 3; ++level) {
+            const float divisor = float(4 << level);
+            if (level == 0) {
+                pass(program, W / divisor, H / (divisor / 2), inputs[0]);
+            } else {
+                setUniform(gl, program, "resolution", W / divisor, H / (divisor / 2));
+                glBindTexture(GL_TEXTURE_2D, inputs[level]);
+            }
+            timed(firstPass + level,
+                  [&] { drawPass(gl, *bloomLevels[level], attachment, overwritePass, vertexArray); });
+        }
+    };
     if (postProcessing) {
-        pass(programs.blurHorizontalProgram, W / 4, H / 2, r.fringeColour);
-        timed(3, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
-        setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 8, H / 4);
-        glBindTexture(GL_TEXTURE_2D, r.bloomBlur1);
-        timed(4, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
-        setUniform(gl, programs.blurHorizontalProgram, "resolution", W / 16, H / 8);
-        glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
-        timed(5, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT0, overwritePass, vertexArray); });
-        pass(programs.blurVerticalProgram, W / 4, H / 2, r.bloomBlur1);
-        timed(6, [&] { drawPass(gl, r.bloomTarget1, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
-        setUniform(gl, programs.blurVerticalProgram, "resolution", W / 8, H / 4);
-        glBindTexture(GL_TEXTURE_2D, r.bloomBlur2);
-        timed(7, [&] { drawPass(gl, r.bloomTarget2, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
-        setUniform(gl, programs.blurVerticalProgram, "resolution", W / 16, H / 8);
-        glBindTexture(GL_TEXTURE_2D, r.bloomBlur3);
-        timed(8, [&] { drawPass(gl, r.bloomTarget3, GL_COLOR_ATTACHMENT1, overwritePass, vertexArray); });
+        blurLevels(programs.blurHorizontalProgram, horizontalInputs, GL_COLOR_ATTACHMENT0, 3);
+        blurLevels(programs.blurVerticalProgram, verticalInputs, GL_COLOR_ATTACHMENT1, 6);
 
         pass(programs.ssaoProgram, W / 2, H / 2, r.sceneColour);
         bindSampler(gl, programs.ssaoProgram, "depthBuffer", 1, GL_TEXTURE_2D, r.sceneDepth);
