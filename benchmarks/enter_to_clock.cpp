@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "median.h"
 #include "support/x11_screen.h"
 
 namespace {
@@ -116,13 +117,6 @@ double measureOnce(const std::string& executable) {
     stopDemo(pid);
     unlink(soundFile);
     return result;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    if (n == 0) return 0.0;
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 }  // namespace

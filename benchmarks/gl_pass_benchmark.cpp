@@ -29,16 +29,10 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "median.h"
 #include "platform/platform.h"
 
 namespace {
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 // Processor time of the whole process, in milliseconds.
 double processMilliseconds() {

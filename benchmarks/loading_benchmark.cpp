@@ -25,19 +25,13 @@
 #include "audio/music_player.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "median.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int kSteps = 52;  // 0 to 51
 constexpr const char* kRowNames[] = {"window, step 0", "music file check", "music ready"};
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 double nowMilliseconds() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
