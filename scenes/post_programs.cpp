@@ -5,10 +5,13 @@
 
 void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone) {
     ScenePrograms& p = programs;
+    // One loading step ends after each program, except that the composite's
+    // variants share the composite's step.
     struct Build {
         ShaderProgram& program;
         const char* vertex;
         const char* fragment;
+        bool endsStep = true;
     };
     const Build builds[] = {
         {p.noiseProgram, fullscreenVertexShader, noiseFragmentShader},
@@ -18,7 +21,9 @@ void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingS
         {p.brightProgram, fullscreenVertexShader, brightFragmentShader},
         {p.blurHorizontalProgram, fullscreenVertexShader, blurHorizontalFragmentShader},
         {p.blurVerticalProgram, fullscreenVertexShader, blurVerticalFragmentShader},
-        {p.compositeProgram, fullscreenVertexShader, compositeFragmentShader},
+        {p.compositeProgram, fullscreenVertexShader, compositeFragmentShader, false},
+        {p.compositePlainProgram, fullscreenVertexShader, compositePlainFragmentShader, false},
+        {p.compositeLayerProgram, fullscreenVertexShader, compositeLayerFragmentShader},
         {p.ssaoProgram, fullscreenVertexShader, ssaoFragmentShader},
         {p.fxaaProgram, fullscreenVertexShader, fxaaFragmentShader},
         {p.tunnelProgram, sceneVertexShader, tunnelFragmentShader},
@@ -29,17 +34,8 @@ void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingS
         {p.latticeProgram, sceneVertexShader, latticeFragmentShader},
         {p.pictureProgram, sceneVertexShader, pictureFragmentShader},
     };
-    const Build compositeVariants[] = {
-        {p.compositePlainProgram, fullscreenVertexShader, compositePlainFragmentShader},
-        {p.compositeLayerProgram, fullscreenVertexShader, compositeLayerFragmentShader},
-    };
     for (const Build& build : builds) {
         gl.buildProgram(build.program, build.vertex, build.fragment, nullptr, false);
-        if (&build.program == &p.compositeProgram) {
-            for (const Build& variant : compositeVariants) {
-                gl.buildProgram(variant.program, variant.vertex, variant.fragment, nullptr, false);
-            }
-        }
-        if (stepDone) stepDone();
+        if (build.endsStep && stepDone) stepDone();
     }
 }
