@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "demo/demo.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"

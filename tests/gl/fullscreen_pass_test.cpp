@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "gl/fullscreen_pass.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "test_shaders.h"
 

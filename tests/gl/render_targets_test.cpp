@@ -1,6 +1,6 @@
 #include "gl/render_targets.h"
 
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 
 namespace {

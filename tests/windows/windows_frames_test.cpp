@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assets/png_decoder.h"
-#include "e2e/demo_process.h"
+#include "support/demo_process.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "assets/texture_loader.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "support/dds_builder.h"
 

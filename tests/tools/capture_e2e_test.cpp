@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/png_decoder.h"
-#include "demo_process.h"
+#include "support/demo_process.h"
 
 namespace {
 

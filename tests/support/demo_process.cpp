@@ -1,4 +1,4 @@
-#include "demo_process.h"
+#include "support/demo_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

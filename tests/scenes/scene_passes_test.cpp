@@ -5,7 +5,7 @@
 
 #include "core/screen_size.h"
 #include "gl/uniforms.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "test_shaders.h"
 #include "demo/demo.h"

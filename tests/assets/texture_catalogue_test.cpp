@@ -8,7 +8,7 @@
 #include "core/screen_size.h"
 #include "assets/png_decoder.h"
 #include "embedded_images.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "assets/load_texture_catalogue.h"
 #include "assets/texture_loader.h"

@@ -27,7 +27,7 @@
 
 #include "assets/png_decoder.h"
 #include "audio/music_player.h"
-#include "demo_process.h"
+#include "support/demo_process.h"
 
 namespace {
 

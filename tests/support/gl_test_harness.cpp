@@ -1,4 +1,4 @@
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 
 #include <cstdlib>
 

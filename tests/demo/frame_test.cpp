@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/screen_size.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
 #include "timeline/timeline.h"

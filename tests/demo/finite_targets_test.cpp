@@ -10,7 +10,7 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gl/uniforms.h"
-#include "gl_test_harness.h"
+#include "support/gl_test_harness.h"
 #include "scene_shaders.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "audio/music_player.h"
-#include "demo_process.h"
+#include "support/demo_process.h"
 #include "support/loading_picture_check.h"
 #include "support/x11_screen.h"
 
