@@ -4,23 +4,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/inflate.h"
+
 // Why decodePng refused a file. decodePng returns these numbers as plain
-// unsigned values (0 for success); the names say what was wrong.
+// unsigned values (0 for success); the names say what was wrong. Problems of
+// the zlib stream have the inflater's numbers (inflate.h).
 enum class PngError : unsigned {
     None = 0,
-    HuffmanDataEnded = 10,            // the data ended inside a Huffman code
-    HuffmanCodeUnassigned = 11,       // the bits read form no code of the block's Huffman code
-    RepeatPastLengths = 13,           // code-length repeat (16) runs past the number of lengths
-    ZeroRunPastLengths = 14,          // zero run of 3-10 (17) runs past the number of lengths
-    LongZeroRunPastLengths = 15,      // zero run of 11-138 (18) runs past the number of lengths
-    CodeLengthSymbolUnknown = 16,     // code-length symbol above 18
-    DistanceSymbolUnknown = 18,       // distance symbol 30 or 31
-    BlockTypeReserved = 20,           // DEFLATE block type 3
-    StoredLengthMismatch = 21,        // stored block: LEN and NLEN do not match
-    StoredBlockPastData = 23,         // stored block runs past the data
-    ZlibCheckValue = 24,              // zlib header check value not a multiple of 31
-    ZlibMethodOrWindow = 25,          // zlib method not 8, or window above 32 KiB
-    ZlibPresetDictionary = 26,        // zlib preset dictionary requested
+    HuffmanDataEnded = unsigned(InflateError::HuffmanDataEnded),
+    HuffmanCodeUnassigned = unsigned(InflateError::HuffmanCodeUnassigned),
+    RepeatPastLengths = unsigned(InflateError::RepeatPastLengths),
+    ZeroRunPastLengths = unsigned(InflateError::ZeroRunPastLengths),
+    LongZeroRunPastLengths = unsigned(InflateError::LongZeroRunPastLengths),
+    CodeLengthSymbolUnknown = unsigned(InflateError::CodeLengthSymbolUnknown),
+    DistanceSymbolUnknown = unsigned(InflateError::DistanceSymbolUnknown),
+    BlockTypeReserved = unsigned(InflateError::BlockTypeReserved),
+    StoredLengthMismatch = unsigned(InflateError::StoredLengthMismatch),
+    StoredBlockPastData = unsigned(InflateError::StoredBlockPastData),
+    ZlibCheckValue = unsigned(InflateError::ZlibCheckValue),
+    ZlibMethodOrWindow = unsigned(InflateError::ZlibMethodOrWindow),
+    ZlibPresetDictionary = unsigned(InflateError::ZlibPresetDictionary),
     FileTooShort = 27,                // file of 28 bytes or fewer
     SignatureWrong = 28,              // not the PNG signature
     FirstChunkNotHeader = 29,         // the first chunk is not IHDR
@@ -40,18 +43,18 @@ enum class PngError : unsigned {
     PaletteIndexOutside = 46,         // 8-bit palette index outside the palette
     SmallPaletteIndexOutside = 47,    // palette index of fewer than 8 bits outside the palette
     NoInput = 48,                     // no bytes at all
-    DynamicHeaderPastData = 49,       // dynamic block header runs past the data
-    CodeLengthExtraPastData = 50,     // code-length extra bits run past the data
-    MatchExtraPastData = 51,          // length or distance extra bits run past the data
-    BlockHeaderPastData = 52,         // block header or stored-block header runs past the data
-    ZlibDataTooShort = 53,            // zlib data shorter than 2 bytes
-    CodeLengthsNotATree = 55,         // code lengths do not form a valid Huffman code
+    DynamicHeaderPastData = unsigned(InflateError::DynamicHeaderPastData),
+    CodeLengthExtraPastData = unsigned(InflateError::CodeLengthExtraPastData),
+    MatchExtraPastData = unsigned(InflateError::MatchExtraPastData),
+    BlockHeaderPastData = unsigned(InflateError::BlockHeaderPastData),
+    ZlibDataTooShort = unsigned(InflateError::ZlibDataTooShort),
+    CodeLengthsNotATree = unsigned(InflateError::CodeLengthsNotATree),
     ChunkLengthTooLarge = 63,         // chunk length of 2^31 or more
-    EndOfBlockCodeMissing = 64,       // dynamic block without an end-of-block code
+    EndOfBlockCodeMissing = unsigned(InflateError::EndOfBlockCodeMissing),
     CriticalChunkUnknown = 69,        // critical chunk of a type we do not know
     InflatedTooShort = 91,            // fewer inflated bytes than the scanlines need
-    DistanceBeforeStart = 92,         // a back-reference before the start of the output
-    RepeatWithoutLength = 93,         // code-length repeat (16) with no previous length
+    DistanceBeforeStart = unsigned(InflateError::DistanceBeforeStart),
+    RepeatWithoutLength = unsigned(InflateError::RepeatWithoutLength),
 };
 
 // The three codes of our own, as the numbers decodePng returns.

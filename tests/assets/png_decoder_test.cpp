@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,26 +54,6 @@ PngBuilder greyImageWithIdat(const Bytes& idat, uint32_t width = 6, uint32_t hei
     return png;
 }
 
-// The start of a dynamic block with 257 literal lengths and one distance
-// length to follow. Its code-length code is complete over 15 symbols of
-// 4 bits each: 0, 2..12, 16, 17 and 18 (HCLEN 17 leaves 1, 13, 14 and 15
-// without a code).
-void dynamicHeader(DeflateWriter& w) {
-    w.bits(1, 1);
-    w.bits(2, 2);
-    w.bits(0, 5);   // HLIT 257
-    w.bits(0, 5);   // HDIST 1
-    w.bits(13, 4);  // HCLEN 17
-    // In transmission order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14.
-    for (unsigned length : {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 4, 0}) w.bits(length, 3);
-}
-
-// Writes one code-length symbol with the code of dynamicHeader.
-void codeLength(DeflateWriter& w, unsigned symbol) {
-    const unsigned code = symbol == 0 ? 0 : symbol <= 12 ? symbol - 1 : symbol - 4;  // 16 -> 12, 17 -> 13, 18 -> 14
-    w.huffman(code, 4);
-}
-
 Bytes withZlibHeader(uint8_t cmf, uint8_t flags) {
     // Make the check value a multiple of 31 unless asked not to.
     const unsigned check = (cmf * 256u + flags) % 31;
@@ -123,11 +104,6 @@ TEST(PngDecoder, ResultCodesOfBrokenFiles) {
         {"RGB tRNS of 2", PngBuilder(header(2, 8)).chunk("tRNS", {0, 1}).end().bytes(), 41},
         {"tRNS with alpha", PngBuilder(header(4, 8)).chunk("tRNS", {0, 1}).end().bytes(), 42},
         {"no image data", PngBuilder().end().bytes(), 53},
-        {"zlib check value", greyImageWithIdat({0x78, 0x02, 0, 0}).bytes(), 24},
-        {"zlib method 7", greyImageWithIdat(withZlibHeader(0x77, 0)).bytes(), 25},
-        {"zlib window 64 KiB", greyImageWithIdat(withZlibHeader(0x88, 0)).bytes(), 25},
-        {"zlib dictionary", greyImageWithIdat(withZlibHeader(0x78, 0x20)).bytes(), 26},
-        {"no block header", greyImageWithIdat({0x78, 0x01}).bytes(), 52},
     };
 
     // A chunk length of 2^31.
@@ -136,162 +112,6 @@ TEST(PngDecoder, ResultCodesOfBrokenFiles) {
         b[33] = 0x80;
         cases.push_back({"chunk length 2^31", b, 63});
     }
-    // DEFLATE streams, bit by bit.
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(3, 2);
-        cases.push_back({"block type 3", greyImageWithIdat(rawZlib(w)).bytes(), 20});
-    }
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(0, 2);
-        w.bytes({7, 0, 7, 0});
-        cases.push_back({"LEN and NLEN", greyImageWithIdat(rawZlib(w)).bytes(), 21});
-    }
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(0, 2);
-        w.bytes({200, 0, 55, 255, 1, 2});
-        cases.push_back({"stored block past the data", greyImageWithIdat(rawZlib(w)).bytes(), 23});
-    }
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(0, 2);
-        cases.push_back({"stored header past the data", greyImageWithIdat(rawZlib(w)).bytes(), 52});
-    }
-    {
-        // Five 9-bit literals end on a byte boundary; the next symbol has no bits.
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(1, 2);
-        for (int i = 0; i < 5; ++i) w.fixedLiteral(200);
-        cases.push_back({"end of data inside a symbol", greyImageWithIdat(rawZlib(w)).bytes(), 10});
-    }
-    {
-        // Six 9-bit literals and length symbol 265 end on a byte boundary;
-        // its extra bit is missing.
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(1, 2);
-        for (int i = 0; i < 6; ++i) w.fixedLiteral(200);
-        w.fixedLiteral(265);
-        cases.push_back({"length extra bits", greyImageWithIdat(rawZlib(w)).bytes(), 51});
-    }
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(1, 2);
-        w.fixedLiteral(0);
-        w.fixedLiteral(257);
-        w.fixedDistance(30);
-        cases.push_back({"distance symbol 30", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 18});
-    }
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(1, 2);
-        w.fixedLiteral(0);
-        w.fixedLiteral(257);
-        w.fixedDistance(1);  // distance 2, but one byte was produced
-        cases.push_back({"distance before the start", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(),
-                         pngDistanceBeforeStart});
-    }
-    {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(2, 2);
-        cases.push_back({"dynamic header past the data", greyImageWithIdat(rawZlib(w)).bytes(), 49});
-    }
-    {
-        DeflateWriter w;
-        dynamicHeader(w);
-        codeLength(w, 16);
-        w.bits(0, 2);
-        cases.push_back({"repeat with nothing to repeat", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(),
-                         pngRepeatWithoutLength});
-    }
-    {
-        DeflateWriter w;
-        dynamicHeader(w);
-        for (int i = 0; i < 256; ++i) codeLength(w, 8);
-        codeLength(w, 16);
-        w.bits(3, 2);  // six more, but only two lengths are left
-        cases.push_back({"repeat overrun", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 13});
-    }
-    {
-        DeflateWriter w;
-        dynamicHeader(w);
-        for (int i = 0; i < 256; ++i) codeLength(w, 8);
-        codeLength(w, 17);
-        w.bits(0, 3);
-        cases.push_back({"zero run overrun", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 14});
-    }
-    {
-        DeflateWriter w;
-        dynamicHeader(w);
-        codeLength(w, 18);
-        w.bits(127, 7);  // 138 zeros
-        codeLength(w, 18);
-        w.bits(127, 7);  // 138 more: past 258
-        cases.push_back({"long zero run overrun", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 15});
-    }
-    {
-        // 68 bits of block and tree header, two lengths and the repeat
-        // symbol end on a byte boundary: its two extra bits are missing.
-        DeflateWriter w;
-        dynamicHeader(w);
-        for (int i = 0; i < 2; ++i) codeLength(w, 8);
-        codeLength(w, 16);
-        Bytes idat = rawZlib(w);
-        cases.push_back({"code-length extra bits", greyImageWithIdat(idat).bytes(), 50});
-    }
-    {
-        // Lengths only for literal 65: no end-of-block code.
-        DeflateWriter w;
-        dynamicHeader(w);
-        codeLength(w, 18);
-        w.bits(65 - 11, 7);
-        codeLength(w, 2);
-        codeLength(w, 18);
-        w.bits(127, 7);
-        codeLength(w, 18);
-        w.bits(258 - 66 - 138 - 11, 7);
-        cases.push_back({"no end-of-block code", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 64});
-    }
-    {
-        // Five literal codes of length 2 cannot form a tree.
-        DeflateWriter w;
-        dynamicHeader(w);
-        for (int i = 0; i < 4; ++i) codeLength(w, 2);
-        codeLength(w, 18);
-        w.bits(138 - 11, 7);
-        codeLength(w, 18);
-        w.bits(114 - 11, 7);
-        codeLength(w, 2);  // symbol 256
-        codeLength(w, 0);  // the one distance length
-        cases.push_back({"over-subscribed code", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 55});
-    }
-    {
-        // Literal 0 and end-of-block have 2-bit codes 00 and 01; a 1 bit
-        // walks out of the tree.
-        DeflateWriter w;
-        dynamicHeader(w);
-        codeLength(w, 2);
-        codeLength(w, 18);
-        w.bits(138 - 11, 7);
-        codeLength(w, 18);
-        w.bits(117 - 11, 7);
-        codeLength(w, 2);  // symbol 256
-        codeLength(w, 0);
-        w.huffman(1, 1);
-        w.huffman(1, 1);
-        cases.push_back({"code outside the tree", greyImageWithIdat(zlibWrap(w.finish(), {})).bytes(), 11});
-    }
-
     // Scanlines and pixels.
     {
         PngBuilder p = greyImageWithIdat({}, 2, 1);
@@ -373,152 +193,6 @@ TEST(PngDecoder, ZlibCodesComeBeforeTheShortDataCheck) {
         {"a sound stream that is too short", &shortOfData, pngInflatedTooShort},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(rgb100(c.idat)).code, c.code) << c.what;
-}
-
-// The start of a dynamic block for `literalCount` literal/length symbols
-// and one distance symbol, sent with a code-length code in which 0, 1, 15
-// and 18 have the 2-bit codes 00, 01, 10 and 11. 74 bits.
-void dynamicHeaderWithLongCodes(DeflateWriter& w, unsigned literalCount) {
-    w.bits(1, 1);
-    w.bits(2, 2);
-    w.bits(literalCount - 257, 5);
-    w.bits(0, 5);   // HDIST 1
-    w.bits(15, 4);  // HCLEN 19
-    // In transmission order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15.
-    for (unsigned length : {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}) w.bits(length, 3);
-}
-
-// Literal 0 gets the 1-bit code 0, end-of-block the 15-bit code
-// 100000000000000 and, with 258 literal/length symbols, length symbol 257
-// the 15-bit code 100000000000001. The distance has no code. 100 bits.
-void literalZeroAndLongCodes(DeflateWriter& w, unsigned literalCount) {
-    dynamicHeaderWithLongCodes(w, literalCount);
-    w.huffman(1, 2);  // literal 0: length 1
-    w.huffman(3, 2);  // 18: 138 zeros
-    w.bits(127, 7);
-    w.huffman(3, 2);  // 18: 117 zeros, up to symbol 255
-    w.bits(106, 7);
-    for (unsigned i = 256; i < literalCount; ++i) w.huffman(2, 2);  // length 15
-    w.huffman(0, 2);  // the one distance: length 0
-}
-
-TEST(PngDecoder, IncompleteCodesDecodeUntilTheirBitsLeaveTheCode) {
-    struct Case {
-        const char* what;
-        Bytes idat;
-        unsigned code;
-    };
-    // Each stream starts with the codes above and the scanline of a 6 x 1
-    // grey image, seven zero literals.
-    auto start = [](unsigned literalCount) {
-        DeflateWriter w;
-        literalZeroAndLongCodes(w, literalCount);
-        for (int i = 0; i < 7; ++i) w.huffman(0, 1);
-        return w;
-    };
-    std::vector<Case> cases;
-    {
-        DeflateWriter w = start(257);
-        w.huffman(0x4000, 15);
-        cases.push_back({"the long end-of-block code", rawZlib(w), 0});
-    }
-    {
-        // 1, twelve zeros and a 1: no code starts so; walking the code's tree
-        // bit by bit finds out at the 14th bit, and 14 bits are there.
-        DeflateWriter w = start(257);
-        w.huffman(0x2001, 14);
-        w.bits(0, 16);
-        cases.push_back({"14 bits that start no code", rawZlib(w), 11});
-    }
-    {
-        // 1 and four zeros fill the last byte: the data ends inside the code.
-        DeflateWriter w = start(257);
-        w.huffman(1, 1);
-        Bytes idat = rawZlib(w);
-        EXPECT_EQ(idat.size(), 2u + 14);
-        cases.push_back({"the data ends inside the long code", idat, 10});
-    }
-    {
-        DeflateWriter w = start(257);
-        w.huffman(3, 2);
-        w.bits(0, 16);
-        cases.push_back({"two bits that start no code", rawZlib(w), 11});
-    }
-    {
-        // 100 + 5 + 15 bits end on a byte boundary: no bit for the distance.
-        DeflateWriter w;
-        literalZeroAndLongCodes(w, 258);
-        for (int i = 0; i < 5; ++i) w.huffman(0, 1);
-        w.huffman(0x4001, 15);  // length 3
-        Bytes idat = rawZlib(w);
-        EXPECT_EQ(idat.size(), 2u + 15);
-        cases.push_back({"a match at the end of the data", idat, 10});
-        w.bits(0, 8);
-        cases.push_back({"a match without a distance code", rawZlib(w), 11});
-    }
-    for (const Case& c : cases) {
-        const Decoded d = decode(greyImageWithIdat(c.idat).bytes(), false);
-        EXPECT_EQ(d.code, c.code) << c.what;
-        if (c.code == 0) {
-            EXPECT_EQ(d.pixels, Bytes(6, 0)) << c.what;
-        }
-    }
-}
-
-TEST(PngDecoder, CodeLengthsThatFormNoTreeAreRefused) {
-    // A code-length code of n codes of 7 bits leaves most of its space
-    // unused. Up to 16 such codes the tree has at most 18 inner nodes, no
-    // more than the 19 symbols allow; 17 need 22 and are refused.
-    auto sevenBitCodeLengthCode = [](unsigned codes) {
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(2, 2);
-        w.bits(0, 5);   // HLIT 257
-        w.bits(0, 5);   // HDIST 1
-        w.bits(15, 4);  // HCLEN 19
-        for (unsigned i = 0; i < 19; ++i) w.bits(i < codes ? 7 : 0, 3);
-        return w;
-    };
-    // In transmission order the first 16 code-length symbols are 16, 17, 18,
-    // 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2; their codes go in symbol
-    // order: 0 -> 0, 2 -> 1, 3 -> 2, ..., 13 -> 12, 16 -> 13, 17 -> 14, 18 -> 15.
-    auto sevenBit = [](DeflateWriter& w, unsigned symbol) {
-        const unsigned code = symbol == 0 ? 0 : symbol <= 13 ? symbol - 1 : symbol - 3;
-        w.huffman(code, 7);
-    };
-    {
-        // 16 codes: decodes. Literals 0, 1, 2 and end-of-block get 2 bits.
-        DeflateWriter w = sevenBitCodeLengthCode(16);
-        for (int i = 0; i < 3; ++i) sevenBit(w, 2);
-        sevenBit(w, 18);
-        w.bits(127, 7);  // 138 zeros
-        sevenBit(w, 18);
-        w.bits(104, 7);  // 115 zeros, up to symbol 255
-        sevenBit(w, 2);  // end of block
-        sevenBit(w, 0);  // the distance
-        for (unsigned literal : {0, 1, 2, 1, 0, 2, 2}) w.huffman(literal, 2);
-        w.huffman(3, 2);
-        const Decoded d = decode(greyImageWithIdat(rawZlib(w)).bytes(), false);
-        ASSERT_EQ(d.code, 0u);
-        EXPECT_EQ(d.pixels, (Bytes{1, 2, 1, 0, 2, 2}));
-    }
-    {
-        DeflateWriter w = sevenBitCodeLengthCode(17);
-        w.bits(0, 32);
-        EXPECT_EQ(decode(greyImageWithIdat(rawZlib(w)).bytes()).code, 55u) << "17 seven-bit codes";
-    }
-    {
-        // Three code-length codes of 1 bit are over-subscribed.
-        DeflateWriter w;
-        w.bits(1, 1);
-        w.bits(2, 2);
-        w.bits(0, 5);
-        w.bits(0, 5);
-        w.bits(0, 4);  // HCLEN 4: 16, 17, 18, 0
-        for (unsigned length : {1, 1, 1, 0}) w.bits(length, 3);
-        w.bits(0, 32);
-        EXPECT_EQ(decode(greyImageWithIdat(rawZlib(w)).bytes()).code, 55u) << "over-subscribed code-length code";
-    }
 }
 
 TEST(PngDecoder, HeaderSizeIsReportedEvenWhenDecodingFails) {
@@ -615,21 +289,6 @@ TEST(PngDecoder, WrongChecksumsStillDecode) {
     EXPECT_EQ(d.pixels, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST(PngDecoder, OverlappingMatchRepeatsThePattern) {
-    DeflateWriter w;
-    w.bits(1, 1);
-    w.bits(1, 2);
-    w.fixedLiteral(0);  // filter byte
-    w.fixedLiteral('a');
-    w.fixedLiteral('b');
-    w.fixedLiteral(258);  // length 4
-    w.fixedDistance(1);   // distance 2
-    w.fixedLiteral(256);
-    const Decoded d = decode(greyImageWithIdat(zlibWrap(w.finish(), {}), 6, 1).bytes(), false);
-    ASSERT_EQ(d.code, 0u);
-    EXPECT_EQ(d.pixels, (Bytes{'a', 'b', 'a', 'b', 'a', 'b'}));
-}
-
 uint8_t paethPredictor(int a, int b, int c) {
     const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
@@ -703,20 +362,43 @@ TEST(PngDecoder, SmallSamplesFormOneContinuousBitStream) {
     EXPECT_EQ(d.pixels, (Bytes{0b01101111, 0b10010000}));
 }
 
-TEST(PngDecoder, InputsThatOnceCrashedAreRefusedCleanly) {
-    int files = 0;
+// The fuzzer's finds, each with what it must give: every file in the folder
+// needs a row here, so a new find comes with its expected result. All three
+// announce images without a single pixel; the two interlaced ones have
+// only empty passes and a sound stream, so they decode to nothing, while the
+// non-interlaced one has a scanline whose filter type is above 4.
+TEST(PngDecoder, InputsThatOnceCrashedGiveTheirExpectedResult) {
+    const struct {
+        const char* file;
+        unsigned code;
+        unsigned width, height;
+    } expected[] = {
+        {"adam7-wide-zero-height.png", 0, 587202592, 0},
+        {"adam7-zero-width-tall.png", 0, 0, 4194240072u},
+        {"zero-width-image.png", unsigned(PngError::FilterTypeUnknown), 0, 32},
+    };
+    std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(PNG_REGRESSION_DIR)) {
-        std::ifstream in(entry.path(), std::ios::binary);
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> listed;
+    for (const auto& e : expected) listed.push_back(e.file);
+    EXPECT_EQ(found, listed) << "each file of " << PNG_REGRESSION_DIR << " needs its expected result here";
+
+    for (const auto& e : expected) {
+        std::ifstream in(std::string(PNG_REGRESSION_DIR) + "/" + e.file, std::ios::binary);
+        ASSERT_TRUE(in) << e.file;
         const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const bool rgba : {true, false}) {
+            SCOPED_TRACE(std::string(e.file) + (rgba ? ", to RGBA" : ", as stored"));
             const Decoded d = decode(file, rgba);
-            if (d.code == 0 && rgba) {
-                EXPECT_EQ(d.pixels.size(), size_t(d.width) * d.height * 4);
-            }
+            EXPECT_EQ(d.code, e.code);
+            EXPECT_EQ(d.width, e.width);
+            EXPECT_EQ(d.height, e.height);
+            EXPECT_TRUE(d.pixels.empty());
         }
-        ++files;
     }
-    EXPECT_GT(files, 0);
 }
 
 }  // namespace
