@@ -2,9 +2,10 @@
 
 // The one list of the built-in images. Everything that names them follows it:
 // the names below, the GL textures of the catalogue and their loader
-// (assets/texture_catalogue.h, assets/load_texture_catalogue.cpp), the build's
-// generate-and-embed rules (cmake/Images.cmake reads the rows of this
-// file) and the image generator's check of what it wrote.
+// (assets/texture_catalogue.h, assets/load_texture_catalogue.cpp) and the
+// build's generate-and-embed rules: cmake/Images.cmake reads the rows of this
+// file and is the one place that forms their file names, which the generator
+// and the loader take from the headers it makes.
 //
 // One row per entry, in loading order: name, count, kind, filter, wrap, file.
 //   count   1 for one texture, 6 for an array of six

@@ -2,7 +2,7 @@
 
 #include "assets/load_texture_catalogue.h"
 
-#include <initializer_list>
+#include <array>
 
 #include "embedded_images.h"  // generated: the image files linked into the program
 
@@ -44,7 +44,7 @@ struct CatalogueLoad {
     }
 
     // Faces in the order +X, -X, +Y, -Y, +Z, -Z.
-    void cube(GLuint& texture, const EmbeddedFile (&faces)[6], LoadCube load) {
+    void cube(GLuint& texture, const std::array<EmbeddedFile, 6>& faces, LoadCube load) {
         const uint8_t* bytes[6];
         size_t sizes[6];
         for (int i = 0; i < 6; ++i) {
@@ -58,16 +58,14 @@ struct CatalogueLoad {
 
 }  // namespace
 
-// One statement per catalogue row, chosen by its kind and count.
-#define KALMERION_FACES(file) \
-    { file##_px(), file##_nx(), file##_py(), file##_ny(), file##_pz(), file##_nz() }
-#define KALMERION_SIX(file) \
-    { file##0(), file##1(), file##2(), file##3(), file##4(), file##5() }
+// One statement per catalogue row, chosen by its kind and count. A row's
+// embedded files come from <file>Files() (generated with the file names by
+// cmake/Images.cmake), cube faces in the order +X, -X, +Y, -Y, +Z, -Z.
 #define KALMERION_LOAD_ddsCube_1(name, filter, wrap, file) \
-    load.cube(t.name, KALMERION_FACES(file), &TextureLoader::loadDdsCubeMap);
+    load.cube(t.name, file##Files(), &TextureLoader::loadDdsCubeMap);
 #define KALMERION_LOAD_pngCube_1(name, filter, wrap, file) load.pngCube(t.name);
 #define KALMERION_LOAD_dds_1(name, filter, wrap, file) \
-    load.image(t.name, file(), TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadDdsTexture);
+    load.image(t.name, file##Files()[0], TextureFilter::filter, TextureWrap::wrap, &TextureLoader::loadDdsTexture);
 #define KALMERION_LOAD_png_1(name, filter, wrap, file) \
     load.png(t.name, TextureFilter::filter, TextureWrap::wrap);
 #define KALMERION_LOAD_png_6(name, filter, wrap, file) \
@@ -75,16 +73,15 @@ struct CatalogueLoad {
 #define KALMERION_LOAD(name, count, kind, filter, wrap, file) KALMERION_LOAD_##kind##_##count(name, filter, wrap, file)
 
 // The PNG files of the catalogue rows, in the rows' order.
-#define KALMERION_PNG_FILES_ddsCube_1(file)
-#define KALMERION_PNG_FILES_dds_1(file)
-#define KALMERION_PNG_FILES_pngCube_1(file) add(KALMERION_FACES(file));
-#define KALMERION_PNG_FILES_png_1(file) add({file()});
-#define KALMERION_PNG_FILES_png_6(file) add(KALMERION_SIX(file));
-#define KALMERION_PNG_FILES(name, count, kind, filter, wrap, file) KALMERION_PNG_FILES_##kind##_##count(file)
+#define KALMERION_PNG_FILES_ddsCube(file)
+#define KALMERION_PNG_FILES_dds(file)
+#define KALMERION_PNG_FILES_pngCube(file) add(file##Files());
+#define KALMERION_PNG_FILES_png(file) add(file##Files());
+#define KALMERION_PNG_FILES(name, count, kind, filter, wrap, file) KALMERION_PNG_FILES_##kind(file)
 
 std::vector<PngFile> cataloguePngFiles() {
     std::vector<PngFile> files;
-    const auto add = [&files](std::initializer_list<EmbeddedFile> embedded) {
+    const auto add = [&files](const auto& embedded) {
         for (const EmbeddedFile& file : embedded) files.push_back({file.bytes, file.size});
     };
     KALMERION_CATALOGUE(KALMERION_PNG_FILES)

@@ -11,10 +11,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
-#include "assets/catalogue_texture.h"
+#include "image_files.h"  // generated: the file names of the image list's rows
 #include "image_tools.h"
 
 namespace {
@@ -46,13 +47,22 @@ Vec cubeDirection(int face, int x, int y, int size) {
     }
 }
 
-const char* const kFaceNames[6] = {"px", "nx", "py", "ny", "pz", "nz"};
-
 void check(bool ok, const std::string& what) {
     if (!ok) {
         std::fprintf(stderr, "image_gen: cannot write %s\n", what.c_str());
         std::exit(1);
     }
+}
+
+// The name of image `index` of the image-list row whose file is `stem`, as
+// the build forms it (image_files.h): its cube faces in the order of
+// cubeDirection, its six images numbered from 0.
+std::string listedFile(const char* stem, int index = 0) {
+    for (const ImageFileNames& row : imageFileNames) {
+        if (std::strcmp(row.stem, stem) == 0 && index >= 0 && index < row.count) return row.names[index];
+    }
+    std::fprintf(stderr, "image_gen: image %d of %s is not in the image list\n", index, stem);
+    std::exit(1);
 }
 
 std::string path(const std::string& name) { return outputDir + "/" + name; }
@@ -139,7 +149,7 @@ void cubeMap(const std::string& name, std::function<Colour(Vec)> environment, bo
     for (int face = 0; face < 6; ++face) {
         Canvas canvas(size, size);
         fillCanvas(canvas, [&](int x, int y) { return environment(cubeDirection(face, x, y, size)); });
-        const std::string file = name + "_" + kFaceNames[face] + (asPng ? ".png" : ".dds");
+        const std::string file = listedFile(name.c_str(), face);
         check(asPng ? writeRgbPng(path(file), canvas) : writeDxt1Dds(path(file), canvas, 11), file);
     }
 }
@@ -359,7 +369,7 @@ void titlePicture() {
     });
     // Stored top row first: the picture pass lays it out from the bottom of
     // the scene target, and the copy into the layer turns it upright again.
-    check(writeDxt1Dds(path("stillImage.dds"), canvas, 1), "stillImage.dds");
+    check(writeDxt1Dds(path(listedFile("stillImage")), canvas, 1), listedFile("stillImage"));
 }
 
 // Coverage of a shape given by a signed distance (negative inside), with
@@ -418,7 +428,7 @@ void tileGlyphs() {
         },
     };
     for (int i = 0; i < 6; ++i) {
-        const std::string name = "tile" + std::to_string(i) + ".png";
+        const std::string name = listedFile("tile", i);
         check(writeWhitePalettePng(path(name), shapeMask(256, shapes[i]), 256, 256, 4), name);
     }
 }
@@ -436,7 +446,7 @@ void smokePuff() {
         const float grey = 0.78f + 0.22f * clamp01(billow + 0.5f);
         return Colour{grey, grey, grey, alpha};
     });
-    check(writeGreyAlphaPng(path("particleSprite.png"), canvas), "particleSprite.png");
+    check(writeGreyAlphaPng(path(listedFile("particleSprite")), canvas), listedFile("particleSprite"));
 }
 
 struct GlyphBox {
@@ -464,7 +474,7 @@ void fontAtlas() {
             }
         }
     }
-    check(writeWhitePalettePng(path("font.png"), atlas, 256, 256, 1), "font.png");
+    check(writeWhitePalettePng(path(listedFile("font")), atlas, 256, 256, 1), listedFile("font"));
 }
 
 void timed(const char* what, const std::function<void()>& work) {
@@ -484,29 +494,13 @@ Canvas paint(int size, const std::function<Colour(float, float)>& colour) {
 // the build embeds exactly that list, so a generator that forgot one fails here
 // and not at link time.
 void checkEveryListedImage() {
-    std::vector<std::string> files;
-    auto one = [&](const std::string& name, const char* extension) { files.push_back(name + "." + extension); };
-    auto listed = [&](const char* file, int count, const char* kind) {
-        const std::string k = kind;
-        const char* extension = k.compare(0, 3, "dds") == 0 ? "dds" : "png";
-        if (k.size() > 3) {
-            for (const char* face : {"px", "nx", "py", "ny", "pz", "nz"}) one(std::string(file) + "_" + face, extension);
-        } else if (count == 1) {
-            one(file, extension);
-        } else {
-            for (int i = 0; i < count; ++i) one(file + std::to_string(i), extension);
+    for (const ImageFileNames& row : imageFileNames) {
+        for (int i = 0; i < row.count; ++i) {
+            const std::string file = row.names[i];
+            FILE* written = std::fopen(path(file).c_str(), "rb");
+            check(written != nullptr, file + " (named by the image list, never written)");
+            if (written != nullptr) std::fclose(written);
         }
-    };
-#define KALMERION_LISTED(name, count, kind, filter, wrap, file) listed(#file, count, #kind);
-    KALMERION_CATALOGUE(KALMERION_LISTED)
-#undef KALMERION_LISTED
-#define KALMERION_LISTED_OTHER(file, extension) one(#file, #extension);
-    KALMERION_OTHER_IMAGES(KALMERION_LISTED_OTHER)
-#undef KALMERION_LISTED_OTHER
-    for (const std::string& file : files) {
-        FILE* written = std::fopen(path(file).c_str(), "rb");
-        check(written != nullptr, file + " (named by the image list, never written)");
-        if (written != nullptr) std::fclose(written);
     }
 }
 
@@ -526,26 +520,26 @@ int main(int argc, char** argv) {
     timed("deep-space environment", [] { cubeMap("environmentCubeB", deepSpace, false); });
     timed("nebula environment", [] { cubeMap("environmentCubeC", nebula, true); });
     timed("title picture", titlePicture);
-    timed("rock", [] { tilingPair("rock.dds", "rockNormal.dds", rock, rockHeight, 6.0f); });
-    timed("panels", [] { tilingPair("surface.dds", "surfaceNormal.dds", panel, panelHeight, 10.0f); });
-    timed("zoom pattern", [] { check(writeDxt1Dds(path("zoom.dds"), paint(1024, zoomPattern), 11), "zoom.dds"); });
+    timed("rock", [] { tilingPair(listedFile("rock"), listedFile("rockNormal"), rock, rockHeight, 6.0f); });
+    timed("panels", [] { tilingPair(listedFile("surface"), listedFile("surfaceNormal"), panel, panelHeight, 10.0f); });
+    timed("zoom pattern", [] { check(writeDxt1Dds(path(listedFile("zoom")), paint(1024, zoomPattern), 11), listedFile("zoom")); });
     timed("film overlays", [] {
-        check(writeDxt1Dds(path("overlayA.dds"), paint(1024, [](float u, float v) { return filmOverlay(u, v, 801, 1.0f, 0.4f); }), 11),
-              "overlayA.dds");
-        check(writeDxt1Dds(path("overlayB.dds"), paint(1024, [](float u, float v) { return filmOverlay(u, v, 811, 0.5f, 1.0f); }), 1),
-              "overlayB.dds");
+        check(writeDxt1Dds(path(listedFile("overlayA")), paint(1024, [](float u, float v) { return filmOverlay(u, v, 801, 1.0f, 0.4f); }), 11),
+              listedFile("overlayA"));
+        check(writeDxt1Dds(path(listedFile("overlayB")), paint(1024, [](float u, float v) { return filmOverlay(u, v, 811, 0.5f, 1.0f); }), 1),
+              listedFile("overlayB"));
     });
-    timed("lens dirt", [] { check(writeDxt1Dds(path("dirt.dds"), paint(1024, lensDirt), 1), "dirt.dds"); });
-    timed("flat white", [] { check(writeSingleWhitePng(path("white.png")), "white.png"); });
+    timed("lens dirt", [] { check(writeDxt1Dds(path(listedFile("dirt")), paint(1024, lensDirt), 1), listedFile("dirt")); });
+    timed("flat white", [] { check(writeSingleWhitePng(path(listedFile("white"))), listedFile("white")); });
     timed("tile glyphs", tileGlyphs);
     timed("captions and banner", [] {
         const char* roles[3] = {"CODE", "SOUND", "VISUALS"};
         const char* handles[3] = {"QUORVEX", "ZYLANTHE", "MIRRADOX"};
         for (int i = 0; i < 3; ++i) {
-            whiteLettering("caption" + std::to_string(2 * i) + ".png", roles[i], 768, 128, 96, 10.0f);
-            whiteLettering("caption" + std::to_string(2 * i + 1) + ".png", handles[i], 1024, 400, 170, 6.0f);
+            whiteLettering(listedFile("caption", 2 * i), roles[i], 768, 128, 96, 10.0f);
+            whiteLettering(listedFile("caption", 2 * i + 1), handles[i], 1024, 400, 170, 6.0f);
         }
-        whiteLettering("banner.png", "KALMERION", 1280, 128, 110, 30.0f);
+        whiteLettering(listedFile("banner"), "KALMERION", 1280, 128, 110, 30.0f);
     });
     timed("smoke puff", smokePuff);
     timed("font atlas", fontAtlas);
