@@ -31,13 +31,6 @@ struct DemoHost {
     void updateTitle(float t) { window.updateTitle(t); }
 };
 
-bool musicFileOpens(const char* path) {
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
-
 // Whether loading may decode on worker threads: the one option the
 // environment holds, so that loading can be measured both ways.
 bool loadingWorkersAllowed() { return std::getenv("KALMERION_SERIAL_LOADING") == nullptr; }
@@ -49,8 +42,15 @@ int main() {
     window.fullscreen = false;
     window.vsync = true;
 
-    // Without a display the dialog cannot be shown and the window below
-    // cannot open either, which reports the failure.
+    // Nothing can show the dialog or the window without a display (as over
+    // ssh): say so now rather than wait for a key in a window nobody sees,
+    // which is what the video subsystem's screenless fallback would give.
+    if (!platform::displayAvailable()) {
+        platform::showErrorMessage(kErrorCaption, "Problem initializing window: no display to show it on");
+        return 1;
+    }
+    // A display that cannot be reached leaves the dialog out; the window
+    // below then cannot open either, which reports the failure.
     const bool haveVideo = platform::initialize();
     if (haveVideo && runSetupDialog(window) == setupExit) {
         platform::shutdown();
@@ -84,7 +84,7 @@ int main() {
         return 1;
     }
 
-    if (!musicFileOpens(kMusicPath)) {
+    if (!musicFileReadable(kMusicPath)) {
         char message[256];
         std::snprintf(message, sizeof message, "MP3 file could not be loaded: '%s'\n", kMusicPath);
         platform::showErrorMessage(kErrorCaption, message);

@@ -14,9 +14,10 @@ void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) 
         std::snprintf(text, sizeof text, "%d * %d", mode.width, mode.height);
         labels.emplace_back(text);
     }
-    // The default selection is only shown; the size stays as it was until the
-    // viewer picks an entry.
+    // The entry shown as chosen is the size used when the viewer just
+    // presses Start; with nothing listed the size stays as it was.
     selection = defaultModeSelection(modes);
+    if (selection >= 0) selectMode(selection);
     fullscreenTicked = false;
     window_.fullscreen = false;
     vsyncTicked = true;

@@ -15,8 +15,9 @@ constexpr int setupExit = 2;
 using platform::SetupControl;
 
 // The dialog's state and the moments at which it writes its results: the
-// size only when the viewer changes the selection, each flag whenever its
-// box is clicked; opening the dialog clears fullscreen and ticks V-Sync.
+// size of the entry it opens on and then whenever the viewer changes the
+// selection, each flag whenever its box is clicked; opening the dialog clears
+// fullscreen and ticks V-Sync.
 // The platform draws the controls from it (platform::runSetupDialog).
 class SetupDialog : public platform::SetupDialogModel {
 public:

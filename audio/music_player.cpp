@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,9 +18,18 @@ constexpr size_t kLargestFile = 256u * 1024u * 1024u;
 
 }  // namespace
 
+bool musicFileReadable(const char* path) {
+    // Only a regular file: opening a FIFO waits for a writer that may never
+    // come (and the demo with it, before its clock), a device may never end,
+    // and a directory has nothing to read.
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 MusicPlayer::~MusicPlayer() { stop(); }
 
 int MusicPlayer::load(const char* path) {
+    if (!musicFileReadable(path)) return musicUnreadable;
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return musicUnreadable;
     std::vector<uint8_t> bytes;

@@ -13,6 +13,10 @@ constexpr int musicLoaded = 0;
 constexpr int musicUnreadable = 1;   // the file cannot be read, is empty or too large
 constexpr int musicUndecodable = 2;  // no MP3 stream, or no length to size a buffer from
 
+// Whether `path` can be read as the music file: an existing regular file.
+// The demo reports the music as missing when not.
+bool musicFileReadable(const char* path);
+
 // The whole soundtrack, decoded before the clock starts and played as one
 // buffer of 44100 Hz 16-bit stereo PCM.
 struct MusicPlayer {

@@ -29,8 +29,9 @@ void shutdown();
 // Milliseconds since an arbitrary start; wraps at 2^32 like any 32-bit clock.
 uint32_t milliseconds();
 
-// Shows a modal message box with an exclamation icon and waits for the user.
-// The text also goes to standard error, so a failure is never silent.
+// Shows a modal message box with an exclamation icon and waits for the user,
+// where a display can show one. The text also goes to standard error, so a
+// failure is never silent.
 void showErrorMessage(const char* caption, const char* text);
 
 struct DisplayMode {

@@ -4,6 +4,7 @@
 #include "scenes/scene_passes.h"
 
 #include "core/screen_size.h"
+#include "core/view_planes.h"
 #include "gl/fullscreen_pass.h"
 #include "gl/uniforms.h"
 
@@ -26,7 +27,7 @@ void setSceneCameraUniforms(const ScenePass& pass, ShaderProgram program, float 
     setUniform(gl, program, "aspect", static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
     setUniform(gl, program, "fov_y_scale", pass.view.fovScale);
     setUniformMatrix(gl, program, "pmvMatrix", pass.view.cameraMatrix.m);
-    setUniform(gl, program, "farNear", 100.0f, 0.1f);
+    setUniform(gl, program, "farNear", farPlane, nearPlane);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ void showErrorMessage(const char* caption, const char* text) {
     const size_t length = std::strlen(text);
     std::fprintf(stderr, "%s: %s%s", caption, text, (length > 0 && text[length - 1] == '\n') ? "" : "\n");
     std::fflush(stderr);
+    // A box needs a display; without one the line above is the message.
+    if (!displayAvailable()) return;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) != 0) {
         std::fprintf(stderr, "kalmerion: cannot show a message box: %s\n", SDL_GetError());
     }

@@ -9,9 +9,8 @@ uniform float fstop;
 out vec4 colourOut;
 
 #include "common/hash.glsl"
+#include "common/depth.glsl"
 
-const float near = 0.1;
-const float far = 100.0;
 const float focalLength = 35.0;  // mm
 const float circleOfConfusion = 0.03;
 const float maximumBlur = 1.5;
@@ -23,7 +22,7 @@ void main()
 {
     vec2 uv = gl_FragCoord.xy / resolution;
     float depth = texture(depthBuffer, uv).r;
-    float dist = -far * near / (depth * (far - near) - far);
+    float dist = viewDistanceOfDepth(depth);
 
     float f = focalLength;
     float p = focalDepth * 1000.0;

@@ -7,18 +7,17 @@ uniform sampler2D depthBuffer;
 out vec4 colourOut;
 
 #include "common/hash.glsl"
+#include "common/depth.glsl"
 
-const float near = 0.1;
-const float far = 100.0;
 const float radius = 3.0;
 const float minimumDepthClamp = 0.25;
 const float displacementThreshold = 0.4;
 const float pi = 3.14159265;
 
-// Linear depth in 0..1, 1 at the far plane.
+// The depth at q on the scale the taps compare (see occlusionDepth).
 float linearDepth(vec2 q)
 {
-    return 2.0 * near / (far + near - texture(depthBuffer, q).r * (far - near));
+    return occlusionDepth(texture(depthBuffer, q).r);
 }
 
 float compareDepths(float d1, float d2, inout bool behind)
@@ -69,8 +68,8 @@ void main()
     ao /= 16.0;
     float grey = 1.0 - ao;
 
-    // Fade to white with the view distance.
-    float viewDistance = far * near / (far - texture(depthBuffer, uv).r * (far - near));
-    grey = mix(grey, 1.0, clamp(viewDistance / 100.0, 0.0, 1.0));
+    // Fade to white with the view distance, white at the far plane.
+    float viewDistance = viewDistanceOfDepth(texture(depthBuffer, uv).r);
+    grey = mix(grey, 1.0, clamp(viewDistance / farPlane, 0.0, 1.0));
     colourOut = vec4(vec3(grey), 1.0);
 }

@@ -1,8 +1,9 @@
 // Sphere tracing of the scene's distance field. Each scene defines map(p),
-// returning the distance and a material id.
+// returning the distance and a material id. Needs common/depth.glsl before
+// it (scene_common.glsl brings it): rays end at the far plane.
 vec2 map(vec3 p);
 
-const float traceFar = 100.0;
+const float traceFar = farPlane;
 
 // Returns (t, material, last step index): t is the hit distance, or 100 with
 // material -1 when the ray left the scene. Steps back where the field is

@@ -78,9 +78,8 @@ TEST(SetupDialog, WritesItsValuesOnlyWhenTheViewerActs) {
     EXPECT_EQ(dialog.selection, 2);
     ASSERT_EQ(dialog.labels.size(), 3u);
     EXPECT_EQ(dialog.labels[0], "1920 * 1080");
-    // The default selection is shown, not applied.
-    EXPECT_EQ(screenWidth, 1280);
-    EXPECT_EQ(screenHeight, 720);
+    EXPECT_EQ(screenWidth, 640) << "the entry shown is the size used";
+    EXPECT_EQ(screenHeight, 480);
 
     dialog.selectMode(0);
     EXPECT_EQ(screenWidth, 1920);
@@ -94,6 +93,43 @@ TEST(SetupDialog, WritesItsValuesOnlyWhenTheViewerActs) {
 
     dialog.selectMode(7);  // no such entry: nothing changes
     EXPECT_EQ(screenWidth, 1920);
+    screenWidth = 1280;
+    screenHeight = 720;
+}
+
+// Whatever the list, the size the dialog shows as chosen when it opens is the
+// size the window gets if the viewer just presses Start.
+TEST(SetupDialog, TheSizeShownWhenItOpensIsTheSizeUsed) {
+    struct Case {
+        const char* what;
+        std::vector<platform::DisplayMode> modes;
+        const char* shown;  // the selected entry's label, null for none
+        int width, height;
+    };
+    const Case cases[] = {
+        {"1280 x 720 listed", {{1920, 1080, 4}, {1280, 720, 4}, {1024, 768, 4}}, "1280 * 720", 1280, 720},
+        {"an 800 x 600 screen", {{800, 600, 4}}, "800 * 600", 800, 600},
+        {"no 1280 x 720: the last entry", {{1024, 768, 4}, {800, 600, 4}, {1920, 1080, 4}}, "1920 * 1080", 1920, 1080},
+        {"1280 x 720 only at 16 bits", {{1280, 720, 2}, {800, 600, 4}}, "800 * 600", 800, 600},
+        {"nothing listed: the defaults", {}, nullptr, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screenWidth = 1280;
+        screenHeight = 720;
+        DemoWindow window;
+        SetupDialog dialog(window);
+        dialog.open(c.modes);
+        const int shown = dialog.selectedMode();
+        if (c.shown == nullptr) {
+            EXPECT_EQ(shown, -1);
+        } else {
+            ASSERT_GE(shown, 0);
+            EXPECT_EQ(dialog.modeLabels()[shown], c.shown);
+        }
+        EXPECT_EQ(screenWidth, c.width);
+        EXPECT_EQ(screenHeight, c.height);
+    }
     screenWidth = 1280;
     screenHeight = 720;
 }

@@ -110,7 +110,7 @@ TEST_F(SetupDialogKeys, WhichButtonEndsTheDialog) {
 }
 
 TEST_F(SetupDialogKeys, TheArrowsChooseASizeOnTheList) {
-    ASSERT_EQ(dialog.selection, 1);  // 1280 x 720, shown, not yet written
+    ASSERT_EQ(dialog.selection, 1);  // 1280 x 720
     screenWidth = 1;                 // so that a write of any size shows
     press({DialogKey::down});        // to the list: nothing is chosen yet
     EXPECT_EQ(dialog.selection, 1);
@@ -131,8 +131,10 @@ TEST_F(SetupDialogKeys, TheArrowsChooseASizeOnTheList) {
     EXPECT_EQ(dialog.selection, 0);
     EXPECT_EQ(screenWidth, 1920);
     dialog.open({{800, 600, 4}});
+    screenWidth = 1;
+    screenHeight = 1;
     press({DialogKey::down});
-    EXPECT_EQ(screenWidth, 1920) << "only focused";
+    EXPECT_EQ(screenWidth, 1) << "only focused";
     press({DialogKey::right});
     EXPECT_EQ(dialog.selection, 0);
     EXPECT_EQ(screenWidth, 800);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -86,24 +88,28 @@ TEST_F(ShellEndToEnd, EnterStartsAWindowedRunAndEscapeEndsIt) {
     EXPECT_EQ(dialogPlace.height, 180);
     EXPECT_EQ(dialogPlace.x, (rootWidth - 300) / 2);
 
+    // The test server lists only its own size, so the dialog opens on that
+    // entry (on 1280 x 720 where it is listed), and that is the size used.
+    const int width = rootWidth, height = rootHeight;
     pressKey(dialog, "Return");
     const TopWindow g = waitForDemoWindow(15.0);
     ASSERT_NE(g.id, 0u) << demo.standardError();
     const unsigned long window = g.id;
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 720);
-    EXPECT_EQ(g.x, (rootWidth - 1280) >> 1);
-    EXPECT_EQ(g.y, (rootHeight - 720) >> 1);
+    EXPECT_EQ(g.width, width);
+    EXPECT_EQ(g.height, height);
+    EXPECT_EQ(g.x, (rootWidth - width) >> 1);
+    EXPECT_EQ(g.y, (rootHeight - height) >> 1);
     EXPECT_EQ(findWindow(dialog).id, 0u) << "the dialog is gone";
 
     // The title clock takes over on the fourth frame and advances. (A
-    // software renderer draws about one frame a second at this size.)
+    // software renderer draws about one frame a second at 1280 x 720.)
     int first = -1;
-    for (int i = 0; i < 300 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(window).name);
+    for (int i = 0; i < 900 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(window).name);
     ASSERT_GE(first, 0) << findWindow(window).name;
-    EXPECT_NE(findWindow(window).name.find("(1280 x 720)"), std::string::npos);
+    const std::string sizeInTitle = "(" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    EXPECT_NE(findWindow(window).name.find(sizeInTitle), std::string::npos);
     int second = first;
-    for (int i = 0; i < 300 && second == first; ++i, sleepSeconds(0.1)) second = titleClockTicks(findWindow(window).name);
+    for (int i = 0; i < 900 && second == first; ++i, sleepSeconds(0.1)) second = titleClockTicks(findWindow(window).name);
     EXPECT_GT(second, first);
 
     pressKey(window, "Escape");
@@ -140,7 +146,7 @@ TEST_F(ShellEndToEnd, MissingMusicIsReportedAfterLoadingAndEndsWithStatusZero) {
     ASSERT_TRUE(grabScreen(g.x, g.y, g.width, g.height, shot));
     // The box may cover part of the window: check only the bar's left end
     // and the background corners, which it does not reach.
-    const LoadingScreenLayout l = loadingScreenLayout(1280, 720, 0);
+    const LoadingScreenLayout l = loadingScreenLayout(g.width, g.height, 0);
     auto pixel = [&](int x, int y) {
         const uint8_t* p = shot.at(x, y);
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
@@ -156,6 +162,46 @@ TEST_F(ShellEndToEnd, MissingMusicIsReportedAfterLoadingAndEndsWithStatusZero) {
 
     pressKey(box, "Return");
     EXPECT_EQ(demo.waitForExit(10.0), 0);
+}
+
+// Something that is not a file where the music belongs: reported as a file
+// that cannot be loaded, after loading, never waited on. A FIFO without a
+// writer would block a read forever; a directory opens on Linux but holds
+// nothing to read.
+TEST_F(ShellEndToEnd, MusicThatIsNotARegularFileIsReportedLikeAMissingFile) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", [](const char* path) { return mkfifo(path, 0644); }},
+        {"a directory", [](const char* path) { return mkdir(path, 0755); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startDemo(false);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(mkdir((workDir + "/music").c_str(), 0755), 0);
+        ASSERT_EQ(c.make((workDir + "/music/Meridian.mp3").c_str()), 0);
+        pressKey(dialog, "Return");
+        const unsigned long box = waitForErrorBox(30.0).id;
+        ASSERT_NE(box, 0u) << demo.standardError();
+        EXPECT_EQ(demo.standardError(), "Error: MP3 file could not be loaded: 'music/Meridian.mp3'\n");
+        pressKey(box, "Return");
+        EXPECT_EQ(demo.waitForExit(10.0), 0);
+    }
+}
+
+// As over ssh: no X server and no Wayland compositor named. Nothing could
+// show the dialog or the window, so the demo says so at once instead of
+// waiting in a window nobody sees.
+TEST(ShellWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
+    const std::string workDir = makeWorkDir(kMusic);
+    ASSERT_FALSE(workDir.empty());
+    DemoProcess demo;
+    ASSERT_TRUE(demo.start(kExecutable, workDir, {"DISPLAY", "WAYLAND_DISPLAY"}));
+    EXPECT_EQ(demo.waitForExit(10.0), 1) << demo.standardError();
+    EXPECT_EQ(demo.standardError(), "Error: Problem initializing window: no display to show it on\n");
 }
 
 TEST_F(ShellEndToEnd, FullscreenAtTheScreenSize) {
@@ -184,9 +230,13 @@ TEST_F(ShellEndToEnd, FullscreenAtTheScreenSize) {
 }
 
 TEST_F(ShellEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
-    // The test server offers only its own size, so the default 1280 x 720
-    // cannot be had in fullscreen.
-    if (rootWidth == 1280 && rootHeight == 720) GTEST_SKIP() << "the display offers 1280 x 720";
+    // Reached only where the dialog's size is one the display then refuses:
+    // the default 1280 x 720 on a display that lists no 32-bit mode at all
+    // (a 16-bit server). On a 24-bit test server the dialog opens on the
+    // server's own size, which fullscreen takes.
+    if (runCommand("xwininfo -root | sed -n 's/^ *Depth: *//p'") != "16") {
+        GTEST_SKIP() << "the dialog opens on a size the display lists";
+    }
     startDemo(true);
     clickAt(dialog, kFullscreenBox[0], kFullscreenBox[1]);
     clickAt(dialog, kStartButton[0], kStartButton[1]);

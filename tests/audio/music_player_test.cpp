@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +115,49 @@ TEST(MusicPlayer, BadFilesLeaveASilentRun) {
     }
     MusicPlayer missing;
     EXPECT_EQ(missing.load("/nonexistent/music/Meridian.mp3"), musicUnreadable);
+}
+
+// The demo's one input must never hold it up: whatever is not a regular
+// file is unreadable music, answered at once. A FIFO without a writer would
+// block the open (and the demo before its clock) forever; a directory opens
+// on Linux and reads nothing.
+TEST(MusicPlayer, OnlyARegularFileIsReadAsMusic) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", [](const char* path) { return mkfifo(path, 0644); }},
+        {"a directory", [](const char* path) { return mkdir(path, 0755); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temporaryPath("not-a-file");
+        ASSERT_EQ(c.make(path.c_str()), 0);
+
+        MusicPlayer music;
+        std::future<int> load = startMusicLoad(music, path.c_str(), MusicLoadOptions{});
+        std::future<bool> readable = std::async(std::launch::async, [&path] { return musicFileReadable(path.c_str()); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const bool answered = load.wait_until(deadline) == std::future_status::ready &&
+                              readable.wait_until(deadline) == std::future_status::ready;
+        if (!answered) {
+            // Let whatever is blocked on the FIFO go, so that the test ends:
+            // a writer that opens and closes gives it an empty read.
+            const int writer = open(path.c_str(), O_WRONLY);
+            if (writer >= 0) close(writer);
+        }
+        EXPECT_TRUE(answered) << "waited on the path";
+        EXPECT_FALSE(readable.get());
+        EXPECT_EQ(load.get(), musicUnreadable);
+        EXPECT_EQ(music.pcmBuffer, nullptr);
+        rmdir(path.c_str());
+        std::remove(path.c_str());
+    }
+    const std::string file = encodeMp3("regular", tone(0.5, 44100, true, 440.0), 44100, true);
+    EXPECT_TRUE(musicFileReadable(file.c_str()));
+    EXPECT_FALSE(musicFileReadable("/nonexistent/music/Meridian.mp3"));
+    std::remove(file.c_str());
 }
 
 TEST(MusicPlayer, LoadStartedAheadEndsAsALoadOnThisThread) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/view_planes.h"
 #include "gl/uniforms.h"
 #include "support/gl_test_harness.h"
 #include "scene_shaders.h"
@@ -181,8 +182,8 @@ TEST_F(PostPasses, FringeTakesEachChannelWhereItsSampleFalls) {
     EXPECT_GE(lit, 2) << "the dot lands somewhere";
 }
 
-// The depth that gives a view distance v with near 0.1 and far 100.
-float depthForDistance(float v) { return (100.0f - 100.0f * 0.1f / v) / (100.0f - 0.1f); }
+// The depth-buffer value of a point at view distance v.
+float depthForDistance(float v) { return (farPlane - farPlane * nearPlane / v) / (farPlane - nearPlane); }
 
 TEST_F(PostPasses, OcclusionOfFlatAndFarDepths) {
     const int w = 16, h = 12;
@@ -198,14 +199,14 @@ TEST_F(PostPasses, OcclusionOfFlatAndFarDepths) {
         const Pixels result = readPixels(out);
 
         // A flat surface: every tap compares equal depths.
-        const float linear = 2.0f * 0.1f / (100.0f + 0.1f - depth * (100.0f - 0.1f));
+        const float linear = 2.0f * nearPlane / (farPlane + nearPlane - depth * (farPlane - nearPlane));
         float grey = 1.0f;
         if (linear < 0.9f) {
             const float tap = std::pow(2.7182f, -2.0f * 0.16f / 0.09f);
             grey = 1.0f - 17.0f * tap / 16.0f;
         }
-        const float view = 100.0f * 0.1f / (100.0f - depth * (100.0f - 0.1f));
-        grey = grey + (1.0f - grey) * std::clamp(view / 100.0f, 0.0f, 1.0f);
+        const float view = farPlane * nearPlane / (farPlane - depth * (farPlane - nearPlane));
+        grey = grey + (1.0f - grey) * std::clamp(view / farPlane, 0.0f, 1.0f);
         for (size_t i = 0; i < result.size(); i += 4) ASSERT_NEAR(result[i], grey, 2e-4f);
     }
     // Beyond linear depth 0.9 (and every miss): white.

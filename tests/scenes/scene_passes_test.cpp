@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/screen_size.h"
+#include "core/view_planes.h"
+#include "effects/projection.h"
 #include "gl/uniforms.h"
 #include "support/gl_test_harness.h"
 #include "platform/platform.h"
@@ -89,10 +91,13 @@ protected:
     std::unique_ptr<Demo> demo;
 };
 
-// The window depth of a point at view distance z in front of the camera.
+// The window depth the particles and sprites get at view distance z in front
+// of the camera.
 float projectedDepth(float z) {
-    const float far = 100.0f, near = 0.1f;
-    return ((far + near - 2.0f * far * near / z) / (far - near) + 1.0f) / 2.0f;
+    const Mat4 projection = projectionMatrix(1.0f, 1.0f);
+    const float clipZ = projection.m[10] * -z + projection.m[14];
+    const float clipW = projection.m[11] * -z;
+    return (clipZ / clipW + 1.0f) / 2.0f;
 }
 
 TEST_F(ScenePasses, MetaballDepthIsTheProjectedHitDistance) {
@@ -279,6 +284,23 @@ TEST_F(SharedShaderFunctions, NormalMapTriplanarAndLuminance) {
     setUniform(gl, program, "albedo", 0.2f, 0.5f, 1.0f);
     r = probe(program);
     EXPECT_NEAR(r[0], 0.299f * 0.2f + 0.587f * 0.5f + 0.114f, 1e-6f);
+}
+
+// The shaders' planes are the projection's: a point that the projection puts
+// at some depth gets the same depth when a scene hits it, and the post passes
+// read that depth back as the point's own distance.
+TEST_F(SharedShaderFunctions, DepthConversionsAgreeWithTheProjection) {
+    const ShaderProgram program = buildFullscreenProgram(depthProbeShader);
+    for (float distance : {nearPlane, 0.5f, 2.0f, 10.0f, 45.0f, 99.0f, farPlane}) {
+        SCOPED_TRACE(distance);
+        const float depth = projectedDepth(distance);
+        gl.glUseProgram(program);
+        setUniform(gl, program, "viewDistance", distance);
+        setUniform(gl, program, "depth", depth);
+        const std::vector<float> r = probe(program);
+        EXPECT_NEAR(r[0], depth, 1e-6f) << "the depth a scene writes";
+        EXPECT_NEAR(r[1], distance, 1e-3f * distance) << "the distance the post passes read";
+    }
 }
 
 TEST_F(SharedShaderFunctions, SphereTracerStopsOnTheSurfaceOrAtTheFarLimit) {

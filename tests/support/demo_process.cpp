@@ -22,7 +22,13 @@ bool DemoProcess::start(const std::string& executable, const std::string& workDi
     if (pid_ < 0) return false;
     if (pid_ == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
-        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+        for (const std::string& setting : environment) {
+            if (setting.find('=') == std::string::npos) {
+                unsetenv(setting.c_str());
+            } else {
+                putenv(const_cast<char*>(setting.c_str()));
+            }
+        }
         const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);

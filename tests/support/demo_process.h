@@ -12,7 +12,8 @@
 class DemoProcess {
 public:
     // Starts the executable with `workDir` as its working folder; standard
-    // output and error go to files in that folder.
+    // output and error go to files in that folder. Each entry of
+    // `environment` is NAME=value to set, or a bare NAME to remove.
     bool start(const std::string& executable, const std::string& workDir,
                const std::vector<std::string>& environment = {});
 

@@ -1,6 +1,7 @@
 #version 330 core
 // Test probe: the shared sphere tracer and normal on a unit sphere at the
 // origin (material 7), traced from a uniform origin along a uniform direction.
+#include "common/depth.glsl"
 #include "common/sphere_tracer.glsl"
 
 uniform vec3 origin;
