@@ -8,6 +8,7 @@
 #include "gl/uniforms.h"
 #include "gl_test_harness.h"
 #include "scene_shaders.h"
+#include "scenes/post_passes.h"
 
 namespace {
 
@@ -367,8 +368,6 @@ Pixels patternImage(int w, int h, int seed) {
 // whole frames with those switches).
 TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
     const int w = 48, h = 27;
-    const char* names[] = {"fboTexture",    "DirtTexture",    "SunTexture",  "BloomTexture1", "BloomTexture2",
-                           "BloomTexture3", "PostTexture",    "SSAOTexture", "DoFTexture",    "OverlayTexture"};
     std::vector<GLuint> inputs;
     for (int i = 0; i < 10; ++i) inputs.push_back(uploadFloatTexture(w, h, patternImage(w, h, i)));
     const RenderTarget out = target(w, h);
@@ -383,7 +382,9 @@ TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
         setUniform(gl, program, "disable", on.disable);
         setUniform(gl, program, "overlay", 0.6f);
         setUniform(gl, program, "resolution", float(w), float(h));
-        for (int i = 0; i < 10; ++i) bindSampler(gl, program, names[i], i, GL_TEXTURE_2D, inputs[size_t(i)]);
+        for (int i = 0; i < 10; ++i) {
+            bindSampler(gl, program, compositeInputs[i].sampler, i, GL_TEXTURE_2D, inputs[size_t(i)]);
+        }
         gl.glActiveTexture(GL_TEXTURE0);
         drawPass(gl, out, GL_COLOR_ATTACHMENT0, overwritePass, triangle.vertexArray);
         return readPixels(out);
