@@ -159,6 +159,14 @@ bool LiveShaders::rebuild(const ProgramSlot& slot, Program& program, bool force,
     return report.built;
 }
 
+void LiveShaders::afterRebuild(Demo& demo, const ProgramSlot& slot) {
+    // The noise texture is drawn once at start-up; a new noise program
+    // shows only when it is drawn again.
+    if (slot.field == &demo.programs.noiseProgram && demo.targets.noiseTarget.framebuffer != 0) {
+        demo.renderNoiseTexture();
+    }
+}
+
 void LiveShaders::gatherMessages() {
     messages_.clear();
     for (const Program& program : programs_) {
@@ -179,7 +187,7 @@ void LiveShaders::start(Demo& demo, Clock::time_point now) {
             const ShaderStage* source = stageOf(*slots[i].source, stage);
             if (source != nullptr && *slots[i].field != 0) program.texts[stage] = source->text;
         }
-        rebuild(slots[i], program, false, now);
+        if (rebuild(slots[i], program, false, now)) afterRebuild(demo, slots[i]);
     }
     gatherMessages();
 }
@@ -220,7 +228,7 @@ int LiveShaders::pollAt(Demo& demo, Clock::time_point now) {
         for (const std::string& name : programs_[i].files) {
             for (const FileState& file : files_) affected = affected || (file.changed && file.name == name);
         }
-        if (affected) rebuild(slots[i], programs_[i], false, firstChange_);
+        if (affected && rebuild(slots[i], programs_[i], false, firstChange_)) afterRebuild(demo, slots[i]);
     }
     for (FileState& file : files_) file.changed = false;
     gatherMessages();
@@ -233,7 +241,9 @@ int LiveShaders::rebuildAll(Demo& demo) {
     lastRebuilds_.clear();
     const int before = rebuildCount_;
     const std::vector<ProgramSlot> slots = demo.programSlots();
-    for (size_t i = 0; i < slots.size() && i < programs_.size(); ++i) rebuild(slots[i], programs_[i], true, now);
+    for (size_t i = 0; i < slots.size() && i < programs_.size(); ++i) {
+        if (rebuild(slots[i], programs_[i], true, now)) afterRebuild(demo, slots[i]);
+    }
     gatherMessages();
     return rebuildCount_ - before;
 }

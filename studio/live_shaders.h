@@ -35,7 +35,9 @@
 //
 // A rebuilt program's name replaces the old one in the Demo's field (the old
 // program is deleted); the next frame draws with it, because every uniform is
-// looked up by name when it is set.
+// looked up by name when it is set. A new noise program draws the noise
+// texture again, since the frame only reads that texture. One LiveShaders
+// serves one Demo.
 
 #include <chrono>
 #include <string>
@@ -130,6 +132,8 @@ private:
     // True when the file's modification time is too recent to tell two
     // saves apart by it (file systems keep it in coarse ticks).
     bool recentlyModified(const FileState& file) const;
+    // What a new program needs beyond its field (the noise texture is drawn again).
+    void afterRebuild(Demo& demo, const ProgramSlot& slot);
     void gatherMessages();
 
     std::string root_;

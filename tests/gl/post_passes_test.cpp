@@ -272,16 +272,12 @@ protected:
         setUniform(gl, composite, "DOFdisable", dofSwitch);
         setUniform(gl, composite, "disable", disableSwitch);
         setUniform(gl, composite, "overlay", overlayAmount);
-        bindSampler(gl, composite, "fboTexture", 0, GL_TEXTURE_2D, scene);
-        bindSampler(gl, composite, "DirtTexture", 1, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "SunTexture", 2, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "BloomTexture1", 3, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "BloomTexture2", 4, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "BloomTexture3", 5, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "PostTexture", 6, GL_TEXTURE_2D, post);
-        bindSampler(gl, composite, "SSAOTexture", 7, GL_TEXTURE_2D, white);
-        bindSampler(gl, composite, "DoFTexture", 8, GL_TEXTURE_2D, dofImage);
-        bindSampler(gl, composite, "OverlayTexture", 9, GL_TEXTURE_2D, overlayImage);
+        // In the chain's unit order: scene, dirt, sun, the three bloom
+        // levels, layer, occlusion (white: none), depth of field, overlay.
+        const GLuint textures[10] = {scene, black, black, black, black, black, post, white, dofImage, overlayImage};
+        for (int unit = 0; unit < 10; ++unit) {
+            bindSampler(gl, composite, compositeInputs[unit].sampler, unit, GL_TEXTURE_2D, textures[unit]);
+        }
         gl.glActiveTexture(GL_TEXTURE0);
         const RenderTarget out = target(8, 8);
         gl.glUseProgram(composite);
