@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "core/shader_splice.h"
+#include "gl/fullscreen_pass.h"
+#include "gl/render_targets.h"
 #include "gl_test_harness.h"
 #include "platform/platform.h"
 
@@ -262,6 +265,25 @@ TEST_F(LiveShadersTest, AMissingBlockIsReportedAtItsIncludeAndWatchedUntilItRetu
     pollAfter(milliseconds(1));
     EXPECT_GT(pollAfter(settle), 0);
     EXPECT_TRUE(live->messages().empty());
+}
+
+TEST_F(LiveShadersTest, ANewNoiseProgramRedrawsTheNoiseTexture) {
+    // The frame only reads the noise texture, drawn once at start-up.
+    createRenderTargets(gl, 32, 18, demo->targets);
+    createFullscreenTriangle(gl, demo->fullscreen);
+    demo->renderNoiseTexture();
+    writeText(root / "scenes/shaders/noise.frag",
+              "#version 330 core\nout vec4 colourOut;\nvoid main() { colourOut = vec4(0.25, 0.5, 0.75, 1.0); }\n");
+    pollAfter(milliseconds(1));
+    EXPECT_EQ(pollAfter(settle), 1);
+    const std::vector<float> noise = readPixels(demo->targets.noiseTarget);
+    ASSERT_EQ(noise.size(), 256u * 256u * 4u);
+    int flat = 0;
+    for (size_t i = 0; i < noise.size(); i += 4) {
+        flat += std::abs(noise[i] - 0.25f) < 0.01f && std::abs(noise[i + 1] - 0.5f) < 0.01f &&
+                std::abs(noise[i + 2] - 0.75f) < 0.01f;
+    }
+    EXPECT_EQ(flat, 256 * 256);
 }
 
 }  // namespace
