@@ -165,6 +165,28 @@ TEST_F(LiveShadersTest, AnErrorKeepsTheRunningProgramAndNamesTheEditedLine) {
     EXPECT_EQ(demo->programs.latticeProgram, mended);
 }
 
+TEST_F(LiveShadersTest, ALinkErrorKeepsTheRunningProgramAndIsReportedForTheProgram) {
+    const ShaderProgram before = demo->programs.latticeProgram;
+    // Compiles alone, but no stage defines the function it calls.
+    writeText(root / latticeFile,
+              "#version 330 core\n"
+              "vec3 neverDefined();\n"
+              "layout(location = 0) out vec4 ColourOut;\n"
+              "layout(location = 1) out vec4 SunOut;\n"
+              "void main() { ColourOut = vec4(neverDefined(), 1.0); SunOut = vec4(0.0); }\n");
+    pollAfter(milliseconds(1));
+    EXPECT_EQ(pollAfter(settle), 0);
+    EXPECT_EQ(demo->programs.latticeProgram, before);
+    ASSERT_FALSE(live->messages().empty());
+    for (const LiveShaderMessage& m : live->messages()) {
+        EXPECT_EQ(m.program, "lattice");
+        EXPECT_TRUE(m.file.empty()) << "a link message names no line: " << m.describe();
+    }
+    EXPECT_NE(live->messages().front().text.find("neverDefined"), std::string::npos)
+        << live->messages().front().describe();
+    errors().clear();  // the driver may report the failed link through the debug output too
+}
+
 TEST_F(LiveShadersTest, ASharedBlockRebuildsEveryProgramThatIncludesIt) {
     // The programs whose embedded text holds the block, by the build's own
     // texts rather than by the reload's include tracking.
