@@ -68,8 +68,7 @@ bool postPassRuns(PostPass pass, const PostSwitches& on) {
 
 ShaderProgram compositeProgramFor(const ScenePrograms& programs, const PostSwitches& on) {
     if (!on.postProcessing) return programs.compositeLayerProgram;
-    const bool depthOfField = on.depthOfField;
-    if (!on.filmDistortion && !depthOfField) return programs.compositePlainProgram;
+    if (!on.filmDistortion && !on.depthOfField) return programs.compositePlainProgram;
     return programs.compositeProgram;
 }
 
