@@ -16,10 +16,12 @@ set(allowed_demo "scenes;effects;text;timeline;assets;gl;core")
 set(allowed_audio "platform;core")
 set(allowed_platform "core")
 set(allowed_app "demo;audio;platform;core")
+# The studio program's folder sits beside app/: the Demo and everything below.
+set(allowed_studio "demo;scenes;effects;text;timeline;assets;gl;core;audio;platform")
 # The timeline names catalogue images through this one GL-free header.
 set(allowed_headers_timeline "assets/catalogue_texture.h")
 
-set(folders core gl assets timeline text effects scenes demo audio platform app)
+set(folders core gl assets timeline text effects scenes demo audio platform app studio)
 set(system_header_pattern "^#include <(SDL|windows\\.h|mmsystem\\.h|X11/|wayland|mpg123\\.h|imgui)")
 
 set(problems "")
