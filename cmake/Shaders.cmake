@@ -7,7 +7,10 @@
 # writes a header in which each stage is one whole constant string, with a
 # <Name>Stage record beside it naming the file it came from. An entry
 # with +<DEFINE> embeds a variant of the file with that macro defined. <target>
-# is an interface library that carries the generated header.
+# is an interface library that carries the generated header. The embedding
+# step also writes a dependency file of every file it read, so a change to a
+# shared block embeds again every header whose stages include it (DEPENDS
+# need not list them).
 
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 
@@ -58,6 +61,7 @@ function(kalmerion_embed_shaders target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir} ${resolved_dir}
     COMMAND shader_embed ${header} ${resolved_dir} ${PROJECT_SOURCE_DIR}/shaders ${PROJECT_SOURCE_DIR} ${pairs}
     DEPENDS shader_embed ${sources} ${shared}
+    DEPFILE ${header}.d
     COMMENT "Embedding the GLSL stages of ${target}"
   )
   add_custom_command(
