@@ -13,14 +13,6 @@ void GLFunctions::load(GLProcLookup lookup) {
     geometryShader = 0;
 }
 
-std::vector<const char*> GLFunctions::entryNames() {
-    return {
-#define KALMERION_ENTRY_NAME(type, name) #name,
-        KALMERION_GL_ENTRY_POINTS(KALMERION_ENTRY_NAME)
-#undef KALMERION_ENTRY_NAME
-    };
-}
-
 namespace {
 
 #ifdef KALMERION_SHADER_LOGS

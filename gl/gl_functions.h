@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <vector>
 
 // A GL program name held by the object that built it; 0 means none.
 using ShaderProgram = GLuint;
@@ -84,7 +83,4 @@ struct GLFunctions {
     // builds print the compile and link logs to standard error.
     void buildProgram(ShaderProgram& programField, const char* vertexSource, const char* fragmentSource,
                       const char* geometrySource, bool hasGeometry);
-
-    // The standard names of the table's entries, in table order.
-    static std::vector<const char*> entryNames();
 };
