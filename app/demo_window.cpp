@@ -1,5 +1,9 @@
 #include "app/demo_window.h"
 
+#include <cstdio>
+
+#include "app/display_mode_list.h"
+
 #include "core/screen_size.h"
 #include "app/title_clock.h"
 #include "platform/platform.h"
@@ -13,6 +17,15 @@ bool DemoWindow::create() {
     settings.vsync = vsync;
     windowHandle = platform::openGLWindow(settings);
     if (windowHandle == nullptr) return false;
+    if (fullscreen) {
+        platform::DisplayMode now;
+        if (!platform::currentDisplayMode(windowHandle, now) || !fullscreenModeTaken(screenWidth, screenHeight, now)) {
+            std::fprintf(stderr, "kalmerion: the display refused the %d x %d mode (it is at %d x %d)\n", screenWidth,
+                         screenHeight, now.width, now.height);
+            destroy();
+            return false;
+        }
+    }
 
     loadingScreenGL.bindFramebuffer =
         reinterpret_cast<void (*)(unsigned, unsigned)>(platform::glProcAddress("glBindFramebuffer"));

@@ -20,3 +20,7 @@ int defaultModeSelection(const std::vector<ModeSize>& list) {
     }
     return selection;
 }
+
+bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const platform::DisplayMode& current) {
+    return current.width == requestedWidth && current.height == requestedHeight && current.bytesPerPixel == 4;
+}

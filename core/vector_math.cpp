@@ -2,14 +2,6 @@
 
 #include <cmath>
 
-void Mat4::clear() {
-    for (float& e : m) e = 0.0f;
-}
-
-void Mat4::copyFrom(const Mat4& other) {
-    for (int i = 0; i < 16; ++i) m[i] = other.m[i];
-}
-
 Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

@@ -13,9 +13,6 @@ struct Vec3 {
 // Sixteen floats, column-major (element 4 * column + row), handed to GL as is.
 struct Mat4 {
     float m[16] = {};
-
-    void clear();
-    void copyFrom(const Mat4& other);
 };
 
 inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

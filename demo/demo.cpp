@@ -21,7 +21,7 @@ ScenePass Demo::scenePass() const {
     view.rotSpeed = p.rotSpeed;
     view.spritePosition = p.spritePosition;
     view.fovScale = timeline.fovScale;
-    view.cameraMatrix.copyFrom(timeline.cameraMatrix);
+    view.cameraMatrix = timeline.cameraMatrix;
     return ScenePass{*this, programs, targets, textures, fullscreen.vertexArray, view};
 }
 

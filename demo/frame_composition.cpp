@@ -53,7 +53,7 @@ ParticleDraw Demo::particleDraw(int arrayIndex, float t, float fade) const {
     draw.control1 = p.particleControl1;
     draw.control2 = p.particleControl2;
     draw.control3 = p.particleControl3;
-    draw.modelMatrix.copyFrom(timeline.viewMatrix);
+    draw.modelMatrix = timeline.viewMatrix;
     return draw;
 }
 

@@ -17,14 +17,6 @@ void GLFunctions::bindFullscreenVertexInput(ShaderProgram program) const {
     if (glBindAttribLocation != nullptr) glBindAttribLocation(program, 0, "vertex");
 }
 
-std::vector<const char*> GLFunctions::entryNames() {
-    return {
-#define KALMERION_ENTRY_NAME(type, name) #name,
-        KALMERION_GL_ENTRY_POINTS(KALMERION_ENTRY_NAME)
-#undef KALMERION_ENTRY_NAME
-    };
-}
-
 namespace {
 
 #ifdef KALMERION_SHADER_LOGS

@@ -3,8 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <vector>
-
 // A GL program name held by the object that built it; 0 means none.
 using ShaderProgram = GLuint;
 
@@ -88,7 +86,4 @@ struct GLFunctions {
     // Ties the full-screen programs' `vertex` input to attribute 0, where the
     // triangle feeds it; called between attaching and linking.
     void bindFullscreenVertexInput(ShaderProgram program) const;
-
-    // The standard names of the table's entries, in table order.
-    static std::vector<const char*> entryNames();
 };

@@ -46,12 +46,6 @@ std::vector<DisplayMode> displayModes();
 // The desktop size of the primary display in pixels, or false when unknown.
 bool desktopSize(int& width, int& height);
 
-// Whether the mode a fullscreen window ended up in is the one it asked for:
-// the same size at 32 bits. The window system records a fullscreen mode and
-// switches only when the window is shown, so a listed mode can still be
-// refused then; the window must not go on at another size.
-bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current);
-
 struct GLWindowSettings {
     const char* title = "";
     int width = 0;
@@ -88,6 +82,11 @@ struct GLWindow;
 // started (no display), the context is an off-screen one, as with
 // `offscreenOnly`.
 GLWindow* openGLWindow(const GLWindowSettings& settings);
+
+// The mode the display showing `window` is in now; false when unknown. A
+// window system may record a fullscreen mode and switch only when the window
+// is shown, so this tells whether a requested mode was really taken.
+bool currentDisplayMode(GLWindow* window, DisplayMode& mode);
 
 // Releases the context and the window, restores the display mode and shows
 // the cursor again. Accepts null.

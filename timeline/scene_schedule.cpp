@@ -53,8 +53,8 @@ void Timeline::updateTimeline(float t) {
     // The product is formed before the division, in single precision.
     fovScale = tangentOf(sceneParameters.fieldOfView * kPi / 360.0f);
     camera.update();
-    viewMatrix.copyFrom(camera.viewMatrix);
-    cameraMatrix.copyFrom(camera.cameraMatrix);
+    viewMatrix = camera.viewMatrix;
+    cameraMatrix = camera.cameraMatrix;
 }
 
 void Timeline::initTimeline() { camera.position = cameraPosition; }

@@ -73,10 +73,6 @@ bool desktopSize(int& width, int& height) {
     return true;
 }
 
-bool fullscreenModeTaken(int requestedWidth, int requestedHeight, const DisplayMode& current) {
-    return current.width == requestedWidth && current.height == requestedHeight && current.bytesPerPixel == 4;
-}
-
 namespace {
 
 // While the demo window is open, only what it answers enters the queue: a
@@ -202,24 +198,21 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
         SDL_ShowWindow(result->window);
         SDL_RaiseWindow(result->window);
     }
-    if (settings.fullscreen && !settings.hidden) {
-        // The mode switch happens on showing, and SDL goes on whatever the
-        // driver answered: look at the mode the display is in now.
-        SDL_DisplayMode current{};
-        const int display = SDL_GetWindowDisplayIndex(result->window);
-        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &current) == 0;
-        const DisplayMode now{current.w, current.h, static_cast<int>(SDL_BYTESPERPIXEL(current.format))};
-        if (!known || !fullscreenModeTaken(settings.width, settings.height, now)) {
-            std::fprintf(stderr, "kalmerion: the display refused the %d x %d mode (it is at %d x %d)\n",
-                         settings.width, settings.height, now.width, now.height);
-            closeGLWindow(result);
-            return nullptr;
-        }
-    }
     // A refused swap interval is not an error: frames are then paced by the
     // driver's default.
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     return result;
+}
+
+// The mode switch of a fullscreen window happens on showing, and SDL goes on
+// whatever the driver answered: this is the mode the display is in now.
+bool currentDisplayMode(GLWindow* window, DisplayMode& mode) {
+    if (window == nullptr || window->window == nullptr) return false;
+    const int display = SDL_GetWindowDisplayIndex(window->window);
+    SDL_DisplayMode current{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) return false;
+    mode = {current.w, current.h, static_cast<int>(SDL_BYTESPERPIXEL(current.format))};
+    return true;
 }
 
 void closeGLWindow(GLWindow* window) {

@@ -233,6 +233,16 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     return result;
 }
 
+bool currentDisplayMode(GLWindow* window, DisplayMode& mode) {
+    if (window == nullptr) return false;
+    DEVMODEA current{};
+    current.dmSize = sizeof current;
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current)) return false;
+    mode = {static_cast<int>(current.dmPelsWidth), static_cast<int>(current.dmPelsHeight),
+            static_cast<int>(current.dmBitsPerPel / 8)};
+    return true;
+}
+
 void closeGLWindow(GLWindow* window) {
     if (window == nullptr) return;
     if (window->fullscreen) ChangeDisplaySettingsA(nullptr, 0);  // back to the registry's mode

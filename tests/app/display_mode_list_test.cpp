@@ -60,7 +60,7 @@ TEST(FullscreenMode, TheModeAfterShowingMustBeTheRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(platform::fullscreenModeTaken(1280, 720, c.current), c.taken);
+        EXPECT_EQ(fullscreenModeTaken(1280, 720, c.current), c.taken);
     }
 }
 

@@ -49,15 +49,4 @@ TEST(VectorMath, NormalizeOfZeroIsNotFinite) {
     EXPECT_FALSE(std::isfinite(n.x));
 }
 
-TEST(VectorMath, Mat4ClearAndCopy) {
-    Mat4 a;
-    for (int i = 0; i < 16; ++i) a.m[i] = static_cast<float>(i + 1);
-    Mat4 b;
-    b.copyFrom(a);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(b.m[i], static_cast<float>(i + 1));
-    b.clear();
-    for (float e : b.m) EXPECT_EQ(e, 0.0f);
-    EXPECT_EQ(a.m[15], 16.0f);
-}
-
 }  // namespace

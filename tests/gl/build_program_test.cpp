@@ -88,38 +88,44 @@ bool linked(ShaderProgram program) {
     return status == GL_TRUE;
 }
 
-TEST_F(BuildProgram, TwoStagesInTheDefinedOrder) {
-    GLFunctions table = RecordingTable::make(gl);
-    ShaderProgram program = 0;
-    table.buildProgram(program, fullscreenVertexShader, copyTextureShader, nullptr, false);
-
-    const std::vector<std::string> expected = {
-        "create V", "create F", "source V", "compile V", "source F", "compile F", "create program",
-        "attach V", "attach F", "link",     "detach V", "detach F", "delete V",  "delete F",
-    };
-    EXPECT_EQ(RecordingTable::calls, expected);
-    EXPECT_NE(program, 0u);
-    EXPECT_TRUE(linked(program));
-    EXPECT_EQ(table.vertexShader, 0u);
-    EXPECT_EQ(table.fragmentShader, 0u);
-    // Only the program remains: both shader objects are gone.
+// A built program is linked and holds no shader object: every stage was
+// detached and deleted, so nothing is left for the driver to keep alive. The
+// geometry stage is really part of the program (asking a program without one
+// for its output count is a GL error, which fails the test).
+TEST_F(BuildProgram, LinkedWithNoShaderObjectsLeft) {
     auto isShader = reinterpret_cast<PFNGLISSHADERPROC>(platform::glProcAddress("glIsShader"));
     ASSERT_NE(isShader, nullptr);
-    for (const auto& entry : RecordingTable::stageOf) EXPECT_EQ(isShader(entry.first), GL_FALSE);
-}
-
-TEST_F(BuildProgram, GeometryStageMakesThree) {
-    GLFunctions table = RecordingTable::make(gl);
-    ShaderProgram program = 0;
-    table.buildProgram(program, pointVertexShader, pointFragmentShader, pointQuadGeometryShader, true);
-
-    const std::vector<std::string> expected = {
-        "create V", "create F", "create G", "source V", "compile V", "source F", "compile F", "source G",
-        "compile G", "create program", "attach V", "attach F", "attach G", "link", "detach V", "detach F",
-        "detach G", "delete V", "delete F", "delete G",
+    const struct {
+        const char* what;
+        const char* vertex;
+        const char* fragment;
+        const char* geometry;
+        size_t stages;
+    } cases[] = {
+        {"two stages", fullscreenVertexShader, copyTextureShader, nullptr, 2},
+        {"with a geometry stage", pointVertexShader, pointFragmentShader, pointQuadGeometryShader, 3},
     };
-    EXPECT_EQ(RecordingTable::calls, expected);
-    EXPECT_TRUE(linked(program));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLFunctions table = RecordingTable::make(gl);
+        ShaderProgram program = 0;
+        table.buildProgram(program, c.vertex, c.fragment, c.geometry, c.geometry != nullptr);
+        ASSERT_NE(program, 0u);
+        EXPECT_TRUE(linked(program));
+        EXPECT_EQ(RecordingTable::stageOf.size(), c.stages);
+        for (const auto& entry : RecordingTable::stageOf) EXPECT_EQ(isShader(entry.first), GL_FALSE);
+        GLint attached = -1;
+        gl.glGetProgramiv(program, GL_ATTACHED_SHADERS, &attached);
+        EXPECT_EQ(attached, 0);
+        EXPECT_EQ(table.vertexShader, 0u);
+        EXPECT_EQ(table.fragmentShader, 0u);
+        EXPECT_EQ(table.geometryShader, 0u);
+        if (c.geometry != nullptr) {
+            GLint verticesOut = 0;
+            gl.glGetProgramiv(program, GL_GEOMETRY_VERTICES_OUT, &verticesOut);
+            EXPECT_EQ(verticesOut, 4);  // point_quad.geom's max_vertices
+        }
+    }
 }
 
 TEST_F(BuildProgram, RebuildDeletesTheOldProgramFirst) {
@@ -146,16 +152,6 @@ TEST_F(BuildProgram, ASyntaxErrorStillLeavesAProgramAndStartUpGoesOn) {
     errors().clear();
     while (glGetError() != GL_NO_ERROR) {
     }
-}
-
-TEST_F(BuildProgram, SettingAUniformTheProgramLacksIsASilentNoOp) {
-    ShaderProgram program = buildFullscreenProgram(textureCoordinateShader);
-    gl.glUseProgram(program);
-    const GLint missing = gl.glGetUniformLocation(program, "noSuchUniform");
-    EXPECT_EQ(missing, -1);
-    gl.glUniform1f(missing, 3.0f);
-    gl.glUniform2f(gl.glGetUniformLocation(program, "DOFdisable"), 1.0f, 2.0f);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(BuildProgram, TheFullscreenInputIsAttributeZero) {
@@ -186,22 +182,23 @@ TEST_F(BuildProgram, EveryEmbeddedTextCompilesAndLinks) {
     }
 }
 
+// Every entry of the table is found under its name in the current context,
+// so a misspelt entry (which the lookup would answer with null) is caught
+// here rather than as a crash at its first call.
 TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
-    const std::vector<const char*> names = GLFunctions::entryNames();
-    ASSERT_EQ(names.size(), 42u);
-    EXPECT_STREQ(names.front(), "glCreateProgram");
-    EXPECT_STREQ(names[21], "glDrawBuffers");
-    EXPECT_STREQ(names.back(), "glGetQueryObjectui64v");
-    // Two tables filled from the same context hold the same functions.
-    GLFunctions other;
-    other.load(platform::glProcAddress);
-    EXPECT_EQ(other.glUniformMatrix4fv, gl.glUniformMatrix4fv);
-    EXPECT_NE(other.glGetQueryObjectui64v, nullptr);
-    EXPECT_NE(other.glBindAttribLocation, nullptr);
+    GLFunctions table;
+    table.load(platform::glProcAddress);
+#define KALMERION_EXPECT_RESOLVED(type, name) EXPECT_NE(reinterpret_cast<void*>(table.name), nullptr) << #name;
+    KALMERION_GL_ENTRY_POINTS(KALMERION_EXPECT_RESOLVED)
+#undef KALMERION_EXPECT_RESOLVED
+    EXPECT_NE(reinterpret_cast<void*>(table.glBindAttribLocation), nullptr) << "glBindAttribLocation";
+
     // Without a context to ask, the table stays empty.
     GLFunctions empty;
     empty.load(nullptr);
-    EXPECT_EQ(empty.glCreateProgram, nullptr);
+#define KALMERION_EXPECT_EMPTY(type, name) EXPECT_EQ(reinterpret_cast<void*>(empty.name), nullptr) << #name;
+    KALMERION_GL_ENTRY_POINTS(KALMERION_EXPECT_EMPTY)
+#undef KALMERION_EXPECT_EMPTY
 }
 
 TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {

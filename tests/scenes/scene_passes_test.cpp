@@ -71,8 +71,8 @@ protected:
         camera.position = position;
         camera.forward = target - position;
         camera.update();
-        demo->timeline.cameraMatrix.copyFrom(camera.cameraMatrix);
-        demo->timeline.viewMatrix.copyFrom(camera.viewMatrix);
+        demo->timeline.cameraMatrix = camera.cameraMatrix;
+        demo->timeline.viewMatrix = camera.viewMatrix;
         demo->timeline.fovScale = std::tan(fieldOfView * 3.1415927f / 360.0f);
         demo->timeline.sceneParameters.fieldOfView = fieldOfView;
     }

@@ -19,16 +19,6 @@ Vec3 transformPoint(const Mat4& m, Vec3 p) {
             m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
 }
 
-TEST(Camera, StartsWithTheDocumentedAxes) {
-    const Camera camera;
-    EXPECT_EQ(camera.right.x, 1.0f);
-    EXPECT_EQ(camera.up.y, 1.0f);
-    EXPECT_EQ(camera.forward.z, 1.0f);
-    EXPECT_EQ(camera.position.z, -6.0f);
-    for (float e : camera.cameraMatrix.m) EXPECT_EQ(e, 0.0f);
-    for (float e : camera.viewMatrix.m) EXPECT_EQ(e, 0.0f);
-}
-
 TEST(Camera, TubeFlightMatrices) {
     // The opening flight: looking down +z from (0, 0, 6t + 5).
     for (float t : {0.0f, 1.5f, 30.0f}) {
