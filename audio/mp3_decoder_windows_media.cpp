@@ -46,12 +46,30 @@ void release(T*& object) {
     object = nullptr;
 }
 
+// COM on the calling thread for as long as it lives, paired as COM wants:
+// the lookup runs on the music worker, a thread that ends afterwards. A
+// thread already in another apartment keeps it (the reader works in either),
+// and is then not uninitialised here.
+class ComOnThisThread {
+public:
+    ComOnThisThread() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ComOnThisThread() {
+        if (initialised_) CoUninitialize();
+    }
+    ComOnThisThread(const ComOnThisThread&) = delete;
+    ComOnThisThread& operator=(const ComOnThisThread&) = delete;
+
+private:
+    bool initialised_;
+};
+
 }  // namespace
 
 bool mp3Duration(const uint8_t* bytes, size_t length, double& seconds) {
     seconds = 0.0;
     if (bytes == nullptr || length == 0 || length > 0xFFFFFFFFu) return false;
-    CoInitialize(nullptr);  // single-threaded apartment; kept for the process
+    // Declared first, so that every COM object below is released before it.
+    const ComOnThisThread com;
 
     IWMSyncReader* reader = nullptr;
     if (FAILED(WMCreateSyncReader(nullptr, kRightsPlayback, &reader)) || reader == nullptr) return false;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/win32/proc_address.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ using ChoosePixelFormatARB = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, 
 using CreateContextAttribsARB = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
 using SwapIntervalEXT = BOOL(WINAPI*)(int);
 
-// An extension entry point of the current context, typed; through void* so
-// that the cast from PROC says what it means.
+// An extension entry point of the current context, typed; null when the
+// driver has none (whatever it answered), so that a missing one is skipped
+// rather than called. Through void* so that the cast from PROC says what it
+// means.
 template <typename Function>
 Function wglFunction(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+    return reinterpret_cast<Function>(platform::usableProcAddress(reinterpret_cast<void*>(wglGetProcAddress(name))));
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

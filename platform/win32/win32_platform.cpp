@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/win32/proc_address.h"
 
 namespace platform {
 
@@ -52,16 +53,14 @@ bool desktopSize(int& width, int& height) {
 }
 
 void* glProcAddress(const char* name) {
-    // wglGetProcAddress answers only for functions beyond OpenGL 1.1 (some
-    // drivers return small sentinel values instead of null); the 1.1
-    // functions are exported by opengl32.dll itself.
-    PROC address = wglGetProcAddress(name);
-    const auto value = reinterpret_cast<intptr_t>(address);
-    if (value == 0 || value == 1 || value == 2 || value == 3 || value == -1) {
+    // wglGetProcAddress answers only for functions beyond OpenGL 1.1; the
+    // 1.1 functions are exported by opengl32.dll itself.
+    void* address = usableProcAddress(reinterpret_cast<void*>(wglGetProcAddress(name)));
+    if (address == nullptr) {
         HMODULE library = GetModuleHandleA("opengl32.dll");
-        address = library != nullptr ? GetProcAddress(library, name) : nullptr;
+        address = library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
     }
-    return reinterpret_cast<void*>(address);
+    return address;
 }
 
 WindowEvent takeEvent() {

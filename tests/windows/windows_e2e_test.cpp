@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -136,24 +138,30 @@ TEST_F(WindowsEndToEnd, TheDialogListsTheScreenAndEnterStartsAWindowedRunThatEsc
     // The test server's one mode, shown selected because there is no
     // 1280 x 720; Fullscreen unticked, V-Sync ticked, no title.
     const std::string live = probe("live 10");
-    EXPECT_EQ(live, "entry 0 '1920 * 1080'\nselection 0\nfullscreen 0\nvsync 1\ntitle ''") << live;
+    EXPECT_EQ(live, "entry 0 '" + std::to_string(rootWidth) + " * " + std::to_string(rootHeight) +
+                        "'\nselection 0\nfullscreen 0\nvsync 1\ntitle ''")
+        << live;
 
+    // The entry shown is the size used.
+    const int width = rootWidth, height = rootHeight;
     pressKey(dialog.id, "Return");
     const TopWindow g = waitForDemoWindow(120.0);
     ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
-    // The client area is 1280 x 720; the outer window (with its caption) is
-    // centred, so the client sits that caption lower than the middle.
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 720);
-    EXPECT_EQ(g.x, (rootWidth - 1280) >> 1);
-    EXPECT_GT(g.y, (rootHeight - 720) >> 1);
-    EXPECT_LT(g.y, ((rootHeight - 720) >> 1) + 30);
+    // The client area is the chosen size; the outer window (with its
+    // caption) is centred, so the client sits that caption lower than the
+    // middle.
+    EXPECT_EQ(g.width, width);
+    EXPECT_EQ(g.height, height);
+    EXPECT_EQ(g.x, (rootWidth - width) >> 1);
+    EXPECT_GT(g.y, (rootHeight - height) >> 1);
+    EXPECT_LT(g.y, ((rootHeight - height) >> 1) + 30);
     EXPECT_EQ(findWindow(dialog.id).id, 0u) << "the dialog is gone";
 
     int first = -1;
     for (int i = 0; i < 600 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(g.id).name);
     ASSERT_GE(first, 0) << findWindow(g.id).name;
-    EXPECT_NE(findWindow(g.id).name.find("(1280 x 720)"), std::string::npos);
+    const std::string sizeInTitle = "(" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    EXPECT_NE(findWindow(g.id).name.find(sizeInTitle), std::string::npos);
     int second = first;
     for (int i = 0; i < 300 && second == first; ++i, sleepSeconds(0.1)) second = titleClockTicks(findWindow(g.id).name);
     EXPECT_GT(second, first) << "the title clock runs";
@@ -191,6 +199,45 @@ TEST_F(WindowsEndToEnd, MissingMusicShowsTheErrorBoxAndEndsWithStatusZero) {
     EXPECT_EQ(demo.waitForExit(20.0), 0);
 }
 
+// Closing the window (Alt+F4 becomes WM_CLOSE in the window's default
+// handling) ends the run like Escape: at once, with status 0.
+TEST_F(WindowsEndToEnd, ClosingTheWindowEndsTheRun) {
+    startDemo(true);
+    if (HasFatalFailure()) return;
+    pressKey(dialog.id, "Return");
+    const TopWindow g = waitForDemoWindow(120.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
+    pressKey(g.id, "alt+F4");
+    EXPECT_EQ(demo.waitForExit(120.0), 0) << demo.standardError();
+    EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
+}
+
+// Something that is not a file where the music belongs is reported like a
+// missing file, never waited on.
+TEST_F(WindowsEndToEnd, MusicThatIsNotARegularFileIsReportedLikeAMissingFile) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", [](const char* path) { return mkfifo(path, 0644); }},
+        {"a directory", [](const char* path) { return mkdir(path, 0755); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startDemo(false);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(mkdir((workDir + "/music").c_str(), 0755), 0);
+        ASSERT_EQ(c.make((workDir + "/music/Meridian.mp3").c_str()), 0);
+        pressKey(dialog.id, "Return");
+        const TopWindow box = waitForErrorBox(90.0);
+        ASSERT_NE(box.id, 0u) << demo.standardError() << windowList();
+        EXPECT_EQ(probe("message 10"), "text 'MP3 file could not be loaded: 'music/Meridian.mp3'\\n'");
+        pressKey(box.id, "Return");
+        EXPECT_EQ(demo.waitForExit(20.0), 0);
+    }
+}
+
 TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
     startDemo(true);
     if (HasFatalFailure()) return;
@@ -221,7 +268,13 @@ TEST_F(WindowsEndToEnd, FullscreenAtTheScreenSize) {
 }
 
 TEST_F(WindowsEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
-    if (rootWidth == 1280 && rootHeight == 720) GTEST_SKIP() << "the display offers 1280 x 720";
+    // Reached only where the dialog's size is one the display then refuses:
+    // the default 1280 x 720 on a display that lists no 32-bit mode at all
+    // (a 16-bit server). On a 24-bit test server the dialog opens on the
+    // server's own size, which fullscreen takes.
+    if (runCommand("xwininfo -root | sed -n 's/^ *Depth: *//p'") != "16") {
+        GTEST_SKIP() << "the dialog opens on a size the display lists";
+    }
     startDemo(true);
     if (HasFatalFailure()) return;
     clickDialogUnits(16 + 4, 14 + 4);  // Fullscreen, at the default 1280 x 720
