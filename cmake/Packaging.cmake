@@ -1,0 +1,111 @@
+# The release archives, made by CPack from the normal builds:
+#  - the Windows build: kalmerion-<version>-win64.zip, the program, its music
+#    folder and a plain-text README.txt;
+#  - the Linux build: kalmerion_<version>_amd64.deb, the demo behind a
+#    launcher in /usr/games, its data under /usr/share/games/kalmerion, a
+#    desktop entry and an icon, and the tools under kalmerion-* names.
+# The version is the project's (the top CMakeLists.txt). scripts/package.sh
+# makes both into dist/.
+
+set(KALMERION_SOURCE "The source: the Kalmerion git repository" CACHE STRING
+  "Where the source lives, for the release's README")
+
+set(CPACK_PACKAGE_NAME kalmerion)
+set(CPACK_PACKAGE_VENDOR "Kalmerion developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual demo locked to its music")
+set(CPACK_PACKAGE_CONTACT "Kalmerion developers <dev@kalmerion.invalid>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(release_dir ${CMAKE_BINARY_DIR}/release)
+
+if(WIN32)
+  # A folder of its own in the archive, as unpacked: the program with its
+  # music folder beside it, where it looks for it.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME kalmerion-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt.in ${release_dir}/README.txt NEWLINE_STYLE CRLF @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/COPYING ${release_dir}/COPYING.txt NEWLINE_STYLE CRLF COPYONLY)
+  install(TARGETS kalmerion RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/music/Meridian.mp3 DESTINATION music)
+  install(FILES ${release_dir}/README.txt ${release_dir}/COPYING.txt DESTINATION .)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The capture's video modes start ffmpeg (the program, not a library).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS parallel)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+Kalmerion plays one piece of music and, locked to its 125 BPM beat,
+renders 188 seconds of seven ray-marched scenes with particles, sprites,
+captions and a film-like post-processing chain, then exits. It needs
+OpenGL 3.3.
+.
+The tools come along: kalmerion-capture renders the demo into a video
+(spread over machines if wanted) or PNG frames, without a display;
+kalmerion-timeline-dump prints the timeline's state at given times.")
+
+  # The demo and its launcher. The program reads music/Meridian.mp3 from its
+  # working folder, so the launcher starts it from the data folder.
+  set(GAMES_DIR ${KALMERION_INSTALL_GAMES_DIR})
+  set(PROGRAM_DIR ${KALMERION_INSTALL_PROGRAM_DIR})
+  set(DATA_DIR ${KALMERION_INSTALL_DATA_DIR})
+  file(RELATIVE_PATH LAUNCHER_TO_DATA /usr/${GAMES_DIR} /usr/${DATA_DIR})
+  file(RELATIVE_PATH LAUNCHER_TO_PROGRAM /usr/${GAMES_DIR} /usr/${PROGRAM_DIR}/kalmerion)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/kalmerion.sh.in ${release_dir}/kalmerion @ONLY)
+  install(PROGRAMS ${release_dir}/kalmerion DESTINATION ${GAMES_DIR})
+  install(TARGETS kalmerion RUNTIME DESTINATION ${PROGRAM_DIR})
+  install(FILES ${PROJECT_BINARY_DIR}/music/Meridian.mp3 DESTINATION ${DATA_DIR}/music)
+
+  # Menus: the desktop entry and an icon: the whole title picture scaled to
+  # the icon's width, on a transparent square.
+  find_program(FFMPEG ffmpeg REQUIRED)
+  set(ICON ${release_dir}/kalmerion.png)
+  add_custom_command(
+    OUTPUT ${ICON}
+    COMMAND ${FFMPEG} -v error -y -i ${IMAGE_DIR}/stillImage.dds
+            -vf "scale=256:-2:flags=lanczos,format=rgba,pad=256:256:0:(oh-ih)/2:color=black@0" -frames:v 1 ${ICON}
+    DEPENDS images ${IMAGE_DIR}/stillImage.dds
+    COMMENT "Making the menu icon from the title picture"
+    VERBATIM)
+  add_custom_target(release_icon ALL DEPENDS ${ICON})
+  install(FILES packaging/kalmerion.desktop DESTINATION share/applications)
+  install(FILES ${ICON} DESTINATION share/icons/hicolor/256x256/apps)
+
+  # The tools, under names of their own on the PATH.
+  set(tool_names capture:kalmerion-capture timeline_dump:kalmerion-timeline-dump)
+  if(TARGET kalmerion-studio)
+    list(APPEND tool_names kalmerion-studio:kalmerion-studio)
+  endif()
+  foreach(pair ${tool_names})
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 target)
+    list(GET pair 1 name)
+    install(TARGETS ${target} RUNTIME DESTINATION ${KALMERION_INSTALL_TOOLS_DIR})
+    if(NOT target STREQUAL name)
+      install(CODE "file(RENAME \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KALMERION_INSTALL_TOOLS_DIR}/$<TARGET_FILE_NAME:${target}>\"
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KALMERION_INSTALL_TOOLS_DIR}/${name}\")")
+    endif()
+  endforeach()
+
+  # Debian's documents: the copyright, and the changelog compressed without
+  # a time stamp.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${release_dir}/changelog @ONLY)
+  add_custom_command(
+    OUTPUT ${release_dir}/changelog.gz
+    COMMAND gzip -9nkf ${release_dir}/changelog
+    DEPENDS ${release_dir}/changelog
+    VERBATIM)
+  add_custom_target(release_changelog ALL DEPENDS ${release_dir}/changelog.gz)
+  install(FILES ${release_dir}/changelog.gz DESTINATION share/doc/kalmerion)
+  install(FILES COPYING DESTINATION share/doc/kalmerion RENAME copyright)
+endif()
+
+include(CPack)
