@@ -42,8 +42,8 @@ else()
   # The capture's video modes start ffmpeg (the program, not a library).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS parallel)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Kalmerion plays one piece of music and, locked to its 125 BPM beat,
+  # The synopsis is the summary above; this is the text below it.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kalmerion plays one piece of music and, locked to its 125 BPM beat,
 renders 188 seconds of seven ray-marched scenes with particles, sprites,
 captions and a film-like post-processing chain, then exits. It needs
 OpenGL 3.3.
@@ -81,9 +81,17 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
 
   # The tools, under names of their own on the PATH.
   set(tool_names capture:kalmerion-capture timeline_dump:kalmerion-timeline-dump)
+  set(summary_kalmerion-capture "render the demo into a video or PNG frames, without a display")
+  set(summary_kalmerion-timeline-dump "print the demo's timeline state at given times")
+  # The studio comes with its own help; no manual page is written for it.
   if(TARGET kalmerion-studio)
     list(APPEND tool_names kalmerion-studio:kalmerion-studio)
   endif()
+  # Their manual pages come from their --help, run under the installed name
+  # (a link on the PATH) so that the usage lines show that name.
+  find_program(HELP2MAN help2man REQUIRED)
+  set(man_dir ${release_dir}/man)
+  set(man_pages)
   foreach(pair ${tool_names})
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 target)
@@ -93,7 +101,33 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
       install(CODE "file(RENAME \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KALMERION_INSTALL_TOOLS_DIR}/$<TARGET_FILE_NAME:${target}>\"
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KALMERION_INSTALL_TOOLS_DIR}/${name}\")")
     endif()
+    if(NOT DEFINED summary_${name})
+      continue()
+    endif()
+    add_custom_command(
+      OUTPUT ${man_dir}/${name}.1.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:${target}> ${man_dir}/${name}
+      COMMAND env PATH=${man_dir}:/usr/bin:/bin ${HELP2MAN} --no-info --version-string=${PROJECT_VERSION}
+              --section=1 --name=${summary_${name}} --output=${man_dir}/${name}.1 ${name}
+      COMMAND gzip -9nf ${man_dir}/${name}.1
+      DEPENDS ${target}
+      COMMENT "Writing the manual page of ${name}"
+      VERBATIM)
+    list(APPEND man_pages ${man_dir}/${name}.1.gz)
+    install(FILES ${man_dir}/${name}.1.gz DESTINATION share/man/man1)
   endforeach()
+
+  # The demo's own manual page.
+  add_custom_command(
+    OUTPUT ${man_dir}/kalmerion.6.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+    COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/kalmerion.6 ${man_dir}/kalmerion.6.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/kalmerion.6
+    VERBATIM)
+  list(APPEND man_pages ${man_dir}/kalmerion.6.gz)
+  install(FILES ${man_dir}/kalmerion.6.gz DESTINATION share/man/man6)
+  add_custom_target(release_manual_pages ALL DEPENDS ${man_pages})
 
   # Debian's documents: the copyright, and the changelog compressed without
   # a time stamp.
