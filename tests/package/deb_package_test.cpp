@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -143,57 +144,80 @@ TEST_F(DebPackage, TheCaptureToolRendersWithTheSoundtrackFromThePackage) {
     ASSERT_NE(output.find("status 0"), std::string::npos) << output;
     const std::string streams = runCommand("ffprobe -v error -count_frames -show_entries "
                                            "stream=codec_type,nb_read_frames -of csv=p=0 '" + video + "'");
-    EXPECT_EQ(streams, "video,10\naudio,") << "ten frames and the sound";
+    EXPECT_TRUE(std::regex_match(streams, std::regex("video,10\naudio,[1-9][0-9]*"))) << "ten frames and the sound: "
+                                                                                      << streams;
 }
 
-// The Debian packages that provide a library path, as dpkg knows them.
-std::set<std::string> packagesOwning(const std::string& path) {
-    std::set<std::string> owners;
-    // Libraries of merged /usr are listed under either spelling.
-    std::string other = path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path;
-    for (const std::string& candidate : {path, other}) {
-        for (const std::string& line : linesOf(runCommand("dpkg -S '" + candidate + "' 2>/dev/null"))) {
-            const size_t colon = line.find(": ");
-            if (colon == std::string::npos) continue;
-            std::istringstream names(line.substr(0, colon));
-            std::string name;
-            while (std::getline(names, name, ',')) {
-                name.erase(0, name.find_first_not_of(' '));
-                owners.insert(name.substr(0, name.find(':')));
-            }
-        }
-        if (!owners.empty()) break;
-    }
-    return owners;
+// The package names a Depends-like field lists ("a (>= 1), b | c"); each
+// alternative counts.
+std::set<std::string> namesIn(const std::string& field) {
+    std::set<std::string> names;
+    const std::regex name(R"((^|[,|]\s*)([a-z0-9][a-z0-9+.-]*))");
+    for (std::sregex_iterator m(field.begin(), field.end(), name), end; m != end; ++m) names.insert((*m)[2]);
+    return names;
 }
+
+// The installed packages the given ones depend on, directly or not,
+// themselves included.
+std::set<std::string> dependencyClosure(std::set<std::string> packages) {
+    std::vector<std::string> pending(packages.begin(), packages.end());
+    while (!pending.empty()) {
+        const std::string package = pending.back();
+        pending.pop_back();
+        const std::string fields =
+            runCommand("dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' '" + package + "' 2>/dev/null");
+        for (const std::string& next : namesIn(fields)) {
+            if (packages.insert(next).second) pending.push_back(next);
+        }
+    }
+    return packages;
+}
+
+// A library path as dpkg lists it, whichever spelling of merged /usr is used.
+std::string withoutUsr(const std::string& path) { return path.rfind("/usr/", 0) == 0 ? path.substr(4) : path; }
 
 TEST_F(DebPackage, TheDeclaredDependenciesCoverEveryLibraryTheProgramsLoad) {
-    // Depends: "libc6 (>= 2.34), libsdl2-2.0-0 (>= 2.0.12), a | b, ...".
-    std::set<std::string> declared;
     const std::string depends = runCommand("dpkg-deb -f '" + kPackage + "' Depends");
     ASSERT_FALSE(depends.empty());
-    const std::regex name(R"(([a-z0-9][a-z0-9+.-]*)(\s*\([^)]*\))?)");
-    for (std::sregex_iterator m(depends.begin(), depends.end(), name), end; m != end; ++m) declared.insert((*m)[1]);
+    const std::set<std::string> declared = namesIn(depends);
+    // Libraries the programs need through other libraries come with the
+    // packages those belong to, through their own Depends.
+    const std::set<std::string> covered = dependencyClosure(declared);
 
-    const std::regex library(R"(^\s*(\S+) => (/\S+) \(0x[0-9a-f]+\)$|^\s*(/\S+) \(0x[0-9a-f]+\)$)");
-    int libraries = 0;
+    // Every library ldd shows for each program: "name => /path (0x...)".
+    const std::regex library(R"(^\s*(\S+ => )?(/\S+) \(0x[0-9a-f]+\)$)");
+    std::map<std::string, std::string> users;  // library path -> a program that loads it
     for (const char* program : kPrograms) {
-        const std::string listing = runCommand("ldd '" + root + "/" + program + "'");
-        for (const std::string& line : linesOf(listing)) {
+        for (const std::string& line : linesOf(runCommand("ldd '" + root + "/" + program + "'"))) {
+            EXPECT_EQ(line.find("not found"), std::string::npos) << program << ": " << line;
             std::smatch m;
-            ASSERT_EQ(line.find("not found"), std::string::npos) << program << ": " << line;
-            if (!std::regex_match(line, m, library)) continue;
-            const std::string path = m[2].matched ? m[2].str() : m[3].str();
-            const std::set<std::string> owners = packagesOwning(path);
-            ASSERT_FALSE(owners.empty()) << path << " (of " << program << ") belongs to no Debian package";
-            const bool covered = std::any_of(owners.begin(), owners.end(),
-                                             [&declared](const std::string& owner) { return declared.count(owner) != 0; });
-            EXPECT_TRUE(covered) << program << " loads " << path << " from " << *owners.begin()
-                                 << ", which Depends does not name: " << depends;
-            ++libraries;
+            if (std::regex_match(line, m, library)) users[m[2]] = program;
         }
     }
-    EXPECT_GT(libraries, 10) << "ldd listed the libraries";
+    ASSERT_GT(users.size(), 10u) << "ldd listed the libraries";
+
+    // Their owners, in one question to dpkg: "libfoo1:amd64, libbar: /path".
+    std::string paths;
+    for (const auto& user : users) paths += " '" + user.first + "' '/usr" + withoutUsr(user.first) + "'";
+    std::map<std::string, std::set<std::string>> owners;
+    for (const std::string& line : linesOf(runCommand("dpkg -S" + paths + " 2>/dev/null"))) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        std::istringstream names(line.substr(0, colon));
+        std::string name;
+        while (std::getline(names, name, ',')) {
+            name.erase(0, name.find_first_not_of(' '));
+            owners[withoutUsr(line.substr(colon + 2))].insert(name.substr(0, name.find(':')));
+        }
+    }
+    for (const auto& user : users) {
+        const std::set<std::string>& packages = owners[withoutUsr(user.first)];
+        ASSERT_FALSE(packages.empty()) << user.first << " (of " << user.second << ") belongs to no Debian package";
+        const bool declaredOrPulledIn = std::any_of(packages.begin(), packages.end(),
+                                                    [&covered](const std::string& p) { return covered.count(p) != 0; });
+        EXPECT_TRUE(declaredOrPulledIn) << user.second << " loads " << user.first << " from " << *packages.begin()
+                                        << ", which nothing in Depends brings: " << depends;
+    }
 }
 
 }  // namespace
