@@ -6,9 +6,8 @@
 
 // The Windows build has the PNG mode only: its video modes would need ffmpeg
 // started through POSIX process calls.
-int runVideoMode(const std::vector<std::string>&, const char* program) {
-    std::fprintf(stderr, "capture: this build writes PNG frames only; the video modes are in the Linux build (see %s)\n",
-                 program);
+int runVideoMode(const std::vector<std::string>&, const char*) {
+    std::fprintf(stderr, "capture: this build writes PNG frames only; the video modes are in the Linux build\n");
     return captureBadArguments;
 }
 
