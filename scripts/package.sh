@@ -28,7 +28,9 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMERION_BUIL
 cmake --build build-release -j "$(nproc)"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-release/CPackConfig.cmake)
 rm -f "dist/kalmerion_${version}_amd64.deb"
+# CPack works in the build folder; only the package goes to dist/.
 (cd build-release && cpack -G DEB)
+mv "build-release/kalmerion_${version}_amd64.deb" dist/
 # Errors fail the script; warnings and notes are shown.
 lintian --fail-on error --info "dist/kalmerion_${version}_amd64.deb"
 
@@ -39,5 +41,6 @@ else
   bash scripts/build-windows.sh
   rm -f "dist/kalmerion-${version}-win64.zip"
   (cd build-windows && cpack -G ZIP)
+  mv "build-windows/kalmerion-${version}-win64.zip" dist/
 fi
 echo "package: $(ls dist/kalmerion*"${version}"*)"
