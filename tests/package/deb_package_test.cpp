@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -112,13 +113,25 @@ TEST_F(DebPackage, TheLauncherRunsTheDemoWithItsMusicFromAnyFolder) {
     const std::string elsewhere = makeWorkDir("");
     DemoProcess demo;
     ASSERT_TRUE(demo.start(root + "/usr/games/kalmerion", elsewhere));
+    // The dialog: an unnamed window of the program, 300 pixels wide. A
+    // loaded machine can take a while to start it.
     unsigned long dialog = 0;
-    for (int i = 0; i < 300 && dialog == 0; ++i, sleepSeconds(0.1)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (dialog == 0 && std::chrono::steady_clock::now() < deadline && demo.running()) {
         for (const TopWindow& w : visibleWindowsOfClass("kalmerion")) {
-            if (std::find(before.begin(), before.end(), w.id) == before.end() && w.name.empty()) dialog = w.id;
+            const bool old = std::find(before.begin(), before.end(), w.id) != before.end();
+            if (!old && w.name.empty() && w.width == 300) dialog = w.id;
         }
+        if (dialog == 0) sleepSeconds(0.1);
     }
-    ASSERT_NE(dialog, 0u) << "no setup dialog; stderr: " << demo.standardError();
+    if (dialog == 0) {
+        std::string windows;
+        for (const TopWindow& w : topWindows()) {
+            if (w.width > 1) windows += " '" + w.name + "' " + w.className + " " + std::to_string(w.width) + ";";
+        }
+        FAIL() << "no setup dialog (" << (demo.running() ? "still running" : "ended") << "); windows:" << windows
+               << " stderr: " << demo.standardError();
+    }
     pressKey(dialog, "Return");
     const TopWindow window = waitForWindowNamed("^(KALMERION|Kalmerion - .*)$", 30.0, before);
     ASSERT_NE(window.id, 0u) << demo.standardError();
