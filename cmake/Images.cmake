@@ -88,6 +88,12 @@ if(NOT CMAKE_CROSSCOMPILING)
   )
 endif()
 add_custom_target(images DEPENDS ${IMAGE_FILES})
+if(CMAKE_CROSSCOMPILING)
+  # The files come from the native build's step. Ninja orders the two from
+  # the step's byproducts; the other generators (make) only from a stated
+  # dependency between the targets.
+  add_dependencies(images host_tools)
+endif()
 
 # One assembly file that includes every image, and a header that names them.
 set(EMBED_ASM ${GENERATED_DIR}/embedded_images.S)

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "$@"
+# Ninja for a new build folder; one made by hand with another generator is
+# kept as it is (CMake refuses to change a folder's generator).
+generator=()
+if [ ! -f build-windows/CMakeCache.txt ]; then generator=(-G Ninja); fi
+cmake -S . -B build-windows "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "$@"
 cmake --build build-windows -j "$(nproc)"
 echo "build-windows: kalmerion.exe and music/Meridian.mp3 are in $(pwd)/build-windows"

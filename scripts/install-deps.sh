@@ -21,6 +21,10 @@ packages=(
   libpng-dev zlib1g-dev libclang-rt-14-dev
   # image generator: DXT1 compression
   libsquish-dev
+  # the release archives (CPack: dpkg-shlibdeps and file for the Debian
+  # package; the tools' manual pages from their --help), the package check, unpacking the zip in its test; GNU parallel
+  # runs a video render's parts
+  dpkg-dev file lintian unzip parallel help2man
   # the Windows build: mingw-w64 cross compiler (posix threads) and its headers
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # its tests under Wine; Wine's X11 driver loads these X libraries at run time,

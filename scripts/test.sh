@@ -2,13 +2,14 @@
 # Installs what is needed, builds everything and runs every test suite:
 # the full build's tests, then the CPU tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the Windows executable (cross-compiled with
-# mingw-w64) and its tests under Wine. Needs no display: it starts its own
-# Xvfb for the GL, end-to-end and Wine tests.
+# mingw-w64) and its tests under Wine, then the release archives
+# (scripts/package.sh) and the Debian package's test. Needs no display: it
+# starts its own Xvfb for the GL, end-to-end, Wine and package tests.
 #
 #   bash scripts/test.sh [--skip-windows]
 #
-# --skip-windows (or KALMERION_SKIP_WINDOWS=1) leaves out the Windows stage,
-# and says so at the end.
+# --skip-windows (or KALMERION_SKIP_WINDOWS=1) leaves out the Windows stage
+# and the Windows archive, and says so at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,7 +56,7 @@ echo "test: started Xvfb on $DISPLAY"
 echo "== tests =="
 # The end-to-end tests drive real windows against a clock, so they run one at
 # a time after the rest, with no GL test competing for the processor.
-ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
+ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e|package'
 ctest --test-dir build --output-on-failure -L e2e
 
 echo "== PNG decoder fuzzing (libFuzzer, one minute) =="
@@ -78,3 +79,11 @@ else
   rm -rf build-windows/wine
   ctest --test-dir build-windows --output-on-failure
 fi
+
+echo "== the release archives (scripts/package.sh) and the Debian package's test =="
+if [ "$skip_windows" = 1 ]; then
+  bash scripts/package.sh --skip-windows
+else
+  bash scripts/package.sh
+fi
+ctest --test-dir build --output-on-failure -L package

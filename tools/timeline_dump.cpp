@@ -120,7 +120,20 @@ bool readLine(std::FILE* in, std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        // Only --help: the times come on standard input.
+        const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+        std::fprintf(help ? stdout : stderr,
+                     "usage: %s < TIMES\n"
+                     "  reads times in seconds, one a line, non-decreasing, on standard input, and prints\n"
+                     "  the timeline's state at each as one JSON object a line: the scene, every scene\n"
+                     "  parameter (null where no scene has written it yet), the field-of-view scale,\n"
+                     "  the camera's vectors and both matrices (column-major)\n"
+                     "  example: printf '0.05\\n30.72\\n100\\n' | %s\n",
+                     argv[0], argv[0]);
+        return help ? 0 : 2;
+    }
     Timeline demo;
     demo.initTimeline();
     std::string line;

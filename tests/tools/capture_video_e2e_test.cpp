@@ -473,4 +473,82 @@ TEST(CaptureVideo, AClosedProgressPipeStopsAndLeavesAPlayableFile) {
     expectWholeFile(video, frames);
 }
 
+// A short section rendered once whole, and as three parts run by GNU
+// parallel and joined: lossless H.264 at --quality 0 makes every decoded
+// frame comparable to the bit, and the joined sound must be the single
+// render's, sample for sample.
+TEST(CaptureVideo, PartsRunByParallelJoinIntoTheSingleRender) {
+    const std::string dir = makeWorkDir("");
+    const std::string section = " --size 96x54 --fps 10 --from 100 --to 102 --quiet";
+    const Finished single = runCapture({"--video", dir + "/single.mkv", "--quality", "0", "--size", "96x54", "--fps",
+                                        "10", "--from", "100", "--to", "102", "--quiet"});
+    ASSERT_EQ(single.status, 0) << single.errors;
+    const std::string parallel = runCommand("parallel --halt now,fail=1 -j 3 '" + std::string(CAPTURE_PATH) +
+                                            "' --video '" + dir + "/part{}.mkv' --part {}/3" + section +
+                                            " ::: 1 2 3 2>&1; echo \"status $?\"");
+    ASSERT_NE(parallel.find("status 0"), std::string::npos) << parallel;
+    // The parts in any order.
+    const std::string joined = dir + "/joined.mkv";
+    const Finished join = runCapture({"--join", joined, dir + "/part3.mkv", dir + "/part1.mkv", dir + "/part2.mkv",
+                                      "--quality", "0", "--quiet"});
+    ASSERT_EQ(join.status, 0) << join.errors;
+
+    const auto frameHashes = [](const std::string& video) {
+        return runCommand("ffmpeg -v error -i '" + video + "' -map 0:v -f framemd5 - | grep -v '^#'");
+    };
+    const std::string expected = frameHashes(dir + "/single.mkv");
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n') + 1, kSectionFrames) << expected;
+    EXPECT_EQ(frameHashes(joined), expected);
+
+    const auto sound = [](const std::string& video) {
+        return outputOf({"ffmpeg", "-v", "error", "-i", video, "-map", "0:a:0", "-f", "s16le", "pipe:1"});
+    };
+    const std::vector<uint8_t> joinedSound = sound(joined);
+    EXPECT_EQ(joinedSound.size(), size_t(4 * 44100 * kSectionFrames / 10)) << "as long as the 2 s of video";
+    EXPECT_TRUE(joinedSound == sound(dir + "/single.mkv")) << "the same samples as the single render";
+}
+
+TEST(CaptureVideo, AJoinRefusesPartsThatDoNotMakeOneRenderAndWritesNothing) {
+    const std::string dir = makeWorkDir("");
+    // Three parts of 6 frames, a part of another size, and a whole render.
+    const std::vector<std::string> section = {"--fps", "10", "--from", "100", "--to", "100.6", "--quiet"};
+    const std::vector<std::vector<std::string>> renders = {
+        {"--video", dir + "/part1.mkv", "--part", "1/3", "--size", "64x36"},
+        {"--video", dir + "/part2.mkv", "--part", "2/3", "--size", "64x36"},
+        {"--video", dir + "/part3.mkv", "--part", "3/3", "--size", "64x36"},
+        {"--video", dir + "/wide.mkv", "--part", "2/3", "--size", "96x54"},
+        {"--video", dir + "/whole.mkv", "--size", "64x36"},
+    };
+    for (std::vector<std::string> arguments : renders) {
+        arguments.insert(arguments.end(), section.begin(), section.end());
+        const Finished run = runCapture(arguments);
+        ASSERT_EQ(run.status, 0) << arguments[1] << ": " << run.errors;
+    }
+    // part2 cut to half its bytes, as a copy that stopped early leaves it.
+    runCommand("head -c $(( $(stat -c %s '" + dir + "/part2.mkv') / 2 )) '" + dir + "/part2.mkv' > '" + dir +
+               "/cut.mkv'");
+    struct Case {
+        std::vector<std::string> parts;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"part1.mkv", "part3.mkv"}, "part 2/3 is missing"},
+        {{"part1.mkv", "part2.mkv", "part2.mkv", "part3.mkv"}, "part2.mkv are both part 2/3"},
+        {{"part1.mkv", "wide.mkv", "part3.mkv"}, "wide.mkv was rendered at 96x54"},
+        {{"part1.mkv", "whole.mkv", "part3.mkv"}, "whole.mkv: not a part of a spread render"},
+        {{"part1.mkv", "cut.mkv", "part3.mkv"}, "cut.mkv is damaged or cut short"},
+        {{"part1.mkv", "gone.mkv", "part3.mkv"}, "cannot read the part " + dir + "/gone.mkv"},
+    };
+    const std::string joined = dir + "/joined.mp4";
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--join", joined};
+        for (const std::string& part : c.parts) arguments.push_back(dir + "/" + part);
+        const Finished run = runCapture(arguments, {}, 60.0);
+        EXPECT_EQ(run.status, 1) << c.message << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_FALSE(exists(joined)) << c.message;
+        EXPECT_EQ(runCommand("ls '" + dir + "' | grep joining"), "") << "no temporary file left: " << c.message;
+    }
+}
+
 }  // namespace

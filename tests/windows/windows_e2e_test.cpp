@@ -34,6 +34,9 @@ const std::string kProgram = setting("KALMERION_WINDOWS_PROGRAM");
 const std::string kProbe = setting("KALMERION_DIALOG_PROBE");
 const std::string kRunner = setting("KALMERION_RUN_IN_WINE");
 const std::string kMusic = setting("KALMERION_MUSIC");
+// The release archive and the version it should name (WindowsArchive only).
+const std::string kArchive = setting("KALMERION_WINDOWS_ARCHIVE");
+const std::string kVersion = setting("KALMERION_VERSION");
 
 // Windows programs end their text lines with CR LF.
 std::string withoutCarriageReturns(std::string text) {
@@ -83,9 +86,14 @@ protected:
         for (const TopWindow& w : topWindows()) {
             if (w.className != "kalmerion.exe") windowsBefore.push_back(w.id);
         }
-        workDir = makeWorkDir(withMusic ? kMusic : "");
+        startProgramIn(kProgram, makeWorkDir(withMusic ? kMusic : ""));
+    }
+
+    // Starts `program` with `folder` as its working folder.
+    void startProgramIn(const std::string& program, const std::string& folder) {
+        workDir = folder;
         ASSERT_FALSE(workDir.empty());
-        environment = {"KALMERION_WINDOWS_PROGRAM=" + kProgram};
+        environment = {"KALMERION_WINDOWS_PROGRAM=" + program};
         ASSERT_TRUE(demo.start(kRunner, workDir, environment));
         dialog = waitForDialog(60.0);
         ASSERT_NE(dialog.id, 0u) << "no setup dialog appeared; stderr: " << demo.standardError() << windowList();
@@ -289,6 +297,39 @@ TEST_F(WindowsEndToEnd, FullscreenAtASizeTheDisplayRefuses) {
     EXPECT_EQ(waitForDemoWindow(0.5).id, 0u);
     pressKey(box.id, "Return");
     EXPECT_EQ(demo.waitForExit(20.0), 1);
+}
+
+// The release archive as a user gets it: unpacked into a fresh folder, its
+// program started there finds its music (the title clock only runs once
+// the music plays) and runs as the build's own does.
+class WindowsArchive : public WindowsEndToEnd {};
+
+TEST_F(WindowsArchive, UnpackedItRunsFromItsFolderWithItsMusic) {
+    ASSERT_FALSE(kArchive.empty() || kVersion.empty()) << "run by the WindowsArchive test";
+    const std::string unpacked = makeWorkDir("");
+    ASSERT_EQ(runCommand("unzip -q '" + kArchive + "' -d '" + unpacked + "' && echo unpacked"), "unpacked");
+    const std::string folder = unpacked + "/kalmerion-" + kVersion + "-win64";
+    std::ifstream readme(folder + "/README.txt");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("version " + kVersion + "\r\n"), std::string::npos) << "README.txt names the version";
+    EXPECT_NE(text.find("OpenGL 3.3"), std::string::npos);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "Windows line ends";
+    EXPECT_EQ(runCommand("cd '" + folder + "' && ls music"), "Meridian.mp3");
+
+    startProgramIn(folder + "/kalmerion.exe", folder);
+    if (HasFatalFailure()) return;
+    pressKey(dialog.id, "Return");
+    const TopWindow g = waitForDemoWindow(120.0);
+    ASSERT_NE(g.id, 0u) << demo.standardError() << windowList();
+    int first = -1;
+    for (int i = 0; i < 600 && first < 0; ++i, sleepSeconds(0.1)) first = titleClockTicks(findWindow(g.id).name);
+    ASSERT_GE(first, 0) << findWindow(g.id).name << "; " << demo.standardError();
+    int second = first;
+    for (int i = 0; i < 300 && second == first; ++i, sleepSeconds(0.1)) second = titleClockTicks(findWindow(g.id).name);
+    EXPECT_GT(second, first) << "the title clock runs";
+    EXPECT_EQ(waitForErrorBox(0.2).id, 0u) << "no missing-music box";
+    pressKey(g.id, "Escape");
+    EXPECT_EQ(demo.waitForExit(120.0), 0) << demo.standardError();
 }
 
 }  // namespace

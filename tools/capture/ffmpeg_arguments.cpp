@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/capture/video_parts.h"
+
 namespace {
 
 std::string decimal(double value) {
@@ -48,6 +50,7 @@ std::vector<std::string> ffmpegArguments(const VideoOptions& options, const std:
         append(arguments, format.audioCodec);
     }
     append(arguments, format.containerOptions);
+    if (options.renderingPart()) append(arguments, partStampArguments(partStampOf(options)));
     arguments.push_back(filePath(options.outputPath));
     return arguments;
 }

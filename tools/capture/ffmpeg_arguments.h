@@ -9,5 +9,5 @@
 // and rate on standard input, top row first; the soundtrack from
 // `musicPath` cut so that video time 0 is demo time videoStartSeconds(),
 // padded with silence if it ends early and never longer than the picture;
-// the format's codecs; the output file, overwritten.
+// the format's codecs; a part's stamp; the output file, overwritten.
 std::vector<std::string> ffmpegArguments(const VideoOptions& options, const std::string& musicPath);

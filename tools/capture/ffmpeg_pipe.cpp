@@ -36,7 +36,7 @@ std::string findOnPath(const std::string& program) {
 FfmpegPipe::~FfmpegPipe() { finish(); }
 
 bool FfmpegPipe::start(const std::string& executable, const std::vector<std::string>& arguments,
-                       std::string& error) {
+                       std::string& error, Stream stream) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -48,7 +48,10 @@ bool FfmpegPipe::start(const std::string& executable, const std::vector<std::str
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);  // dup2 clears close-on-exec
+    // The child's end of the pipe; dup2 clears its close-on-exec.
+    const int childEnd = stream == Stream::input ? ends[0] : ends[1];
+    const int ourEnd = stream == Stream::input ? ends[1] : ends[0];
+    posix_spawn_file_actions_adddup2(&actions, childEnd, stream == Stream::input ? STDIN_FILENO : STDOUT_FILENO);
 
     // A process group of its own, away from the terminal's Ctrl+C, with the
     // default actions of the signals this process ignores or catches.
@@ -67,14 +70,14 @@ bool FfmpegPipe::start(const std::string& executable, const std::vector<std::str
     const int spawned = posix_spawn(&pid_, executable.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(ends[0]);
+    close(childEnd);
     if (spawned != 0) {
         pid_ = -1;
-        close(ends[1]);
+        close(ourEnd);
         error = "cannot start " + executable + ": " + std::strerror(spawned);
         return false;
     }
-    fd_ = ends[1];
+    fd_ = ourEnd;
     return true;
 }
 
@@ -90,6 +93,21 @@ FfmpegPipe::WriteResult FfmpegPipe::write(const uint8_t* data, size_t size) {
         written += static_cast<size_t>(n);
     }
     return WriteResult::written;
+}
+
+long FfmpegPipe::read(uint8_t* data, size_t size) {
+    if (fd_ < 0) return -1;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd_, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
 }
 
 int FfmpegPipe::finish() {

@@ -1,9 +1,6 @@
 #include "tools/capture/video_capture.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,72 +12,12 @@
 #include "demo/demo.h"
 #include "platform/platform.h"
 #include "tools/capture/capture_context.h"
+#include "tools/capture/capture_files.h"
 #include "tools/capture/capture_progress.h"
 #include "tools/capture/ffmpeg_arguments.h"
 #include "tools/capture/ffmpeg_pipe.h"
 
 namespace {
-
-// The signal that asked the capture to stop, 0 while none has. A second
-// Ctrl+C gets the default action back and ends the process at once; ffmpeg,
-// in its own process group, still sees the pipe close and finishes the file.
-volatile sig_atomic_t stopSignal = 0;
-
-void requestStop(int signal) { stopSignal = signal; }
-
-void catchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-void fail(const std::string& message) { std::fprintf(stderr, "capture: %s\n", message.c_str()); }
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The soundtrack of the build the program belongs to: the build puts it in
-// music/ at its top, and the program sits there or in a folder below.
-std::string builtSoundtrack() {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "music/Meridian.mp3";
-    self[length] = '\0';
-    const std::string folder = folderOf(self);
-    const std::string beside = folder + "/music/Meridian.mp3";
-    const std::string above = folderOf(folder) + "/music/Meridian.mp3";
-    return access(beside.c_str(), F_OK) != 0 && access(above.c_str(), F_OK) == 0 ? above : beside;
-}
-
-// Whether ffmpeg will be able to create or replace the file: tried for
-// real, since permission bits say nothing to root (or on /proc). A file made
-// for the trial is removed again.
-bool outputWritable(const std::string& path, std::string& reason) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        reason = "it is a folder";
-        return false;
-    }
-    const bool existed = stat(path.c_str(), &info) == 0;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    close(fd);
-    if (!existed) unlink(path.c_str());
-    return true;
-}
-
-bool readable(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
-}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -103,18 +40,18 @@ void readFrame(int width, int height, std::vector<uint8_t>& rows, std::vector<ui
 int runVideoCapture(const VideoOptions& options) {
     const std::string ffmpeg = findOnPath("ffmpeg");
     if (ffmpeg.empty()) {
-        fail("ffmpeg is not on the PATH; install it (Debian package ffmpeg)");
+        reportFailure("ffmpeg is not on the PATH; install it (Debian package ffmpeg)");
         return captureFailed;
     }
     const bool sound = !options.format->audioCodec.empty();
     const std::string music = options.musicPath.empty() ? builtSoundtrack() : options.musicPath;
-    if (sound && !readable(music)) {
-        fail("cannot read the soundtrack " + music + " (build the music target, or name one with --music)");
+    if (sound && !readableFile(music)) {
+        reportFailure("cannot read the soundtrack " + music + " (build the music target, or name one with --music)");
         return captureFailed;
     }
     std::string reason;
     if (!outputWritable(options.outputPath, reason)) {
-        fail("cannot write " + options.outputPath + ": " + reason);
+        reportFailure("cannot write " + options.outputPath + ": " + reason);
         return captureFailed;
     }
 
@@ -122,7 +59,7 @@ int runVideoCapture(const VideoOptions& options) {
     const int width = options.width, height = options.height;
     platform::GLWindow* context = openCaptureContext("capture", width, height);
     if (context == nullptr) {
-        fail("no OpenGL 3.3 context");
+        reportFailure("no OpenGL 3.3 context");
         closeCaptureContext(context);
         return captureFailed;
     }
@@ -134,7 +71,7 @@ int runVideoCapture(const VideoOptions& options) {
     catchStopSignals();
     FfmpegPipe encoder;
     if (!encoder.start(ffmpeg, ffmpegArguments(options, music), reason)) {
-        fail(reason);
+        reportFailure(reason);
         closeCaptureContext(context);
         return captureFailed;
     }
@@ -151,8 +88,8 @@ int runVideoCapture(const VideoOptions& options) {
     int stopStatus = 0;  // 128 + the signal that ended the capture early
     bool encoderGone = false;
     for (long n = 0; n < range.end && stopStatus == 0; ++n) {
-        if (stopSignal != 0) {
-            stopStatus = 128 + stopSignal;
+        if (stopSignalReceived() != 0) {
+            stopStatus = 128 + stopSignalReceived();
             break;
         }
         // The timeline runs from 0 on the frame grid, as in a real run.
@@ -181,11 +118,11 @@ int runVideoCapture(const VideoOptions& options) {
     char figures[160];
     std::snprintf(figures, sizeof figures, "%ld of %ld frames", written, range.count());
     if (stopStatus != 0) {
-        fail(std::string("interrupted after ") + figures + "; " + options.outputPath + " plays up to there");
+        reportFailure(std::string("interrupted after ") + figures + "; " + options.outputPath + " plays up to there");
         return stopStatus;
     }
     if (encoderGone || ffmpegStatus != 0) {
-        fail("ffmpeg stopped with status " + std::to_string(ffmpegStatus) + " after " + figures);
+        reportFailure("ffmpeg stopped with status " + std::to_string(ffmpegStatus) + " after " + figures);
         return captureFailed;
     }
     if (!options.quiet) {

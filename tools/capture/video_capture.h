@@ -1,17 +1,12 @@
 #pragma once
 
+#include "tools/capture/capture_status.h"
 #include "tools/capture/video_options.h"
 
-// Exit statuses of the capture tool.
-constexpr int captureSucceeded = 0;
-constexpr int captureFailed = 1;        // no ffmpeg, no soundtrack, an unwritable file, no GL, ffmpeg failed
-constexpr int captureBadArguments = 2;  // usage errors, reported before anything else
-// Interrupted by a signal: 128 + the signal, as a shell reports it (130 for
-// Ctrl+C); 128 + SIGPIPE (141) when standard error was a pipe whose reader
-// went away. The file then plays up to the last frame written.
-
-// Renders the frames of `options` and hands them to ffmpeg, which encodes
-// them with the soundtrack into the output file. Everything that can be
-// checked beforehand (ffmpeg, the soundtrack, the output's folder) is checked
-// before any rendering starts. Returns the exit status.
+// Renders the frames of `options` (the whole range, or one part of it) and
+// hands them to ffmpeg, which encodes them into the output file: with the
+// soundtrack, or for a part losslessly, without sound and stamped for the
+// join. Everything that can be checked beforehand (ffmpeg, the soundtrack,
+// the output's folder) is checked before any rendering starts. Returns the
+// exit status.
 int runVideoCapture(const VideoOptions& options);

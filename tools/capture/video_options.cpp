@@ -1,5 +1,6 @@
 #include "tools/capture/video_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,14 @@ long frameAt(double seconds, int framesPerSecond) { return std::lround(seconds *
 
 }  // namespace
 
+const VideoFormat& partFormat() {
+    static const VideoFormat format = {
+        ".mkv", "FFV1, lossless, no sound",
+        {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slicecrc", "1", "-pix_fmt", "bgr0"},
+        nullptr, nullptr, 0, 0, 0, {}, {}};
+    return format;
+}
+
 const std::vector<VideoFormat>& videoFormats() {
     static const std::vector<VideoFormat> formats = makeFormats();
     return formats;
@@ -77,8 +86,21 @@ const VideoFormat* videoFormatOf(const std::string& path) {
     return nullptr;
 }
 
+namespace {
+
+// "K/N" with 1 <= K <= N.
+bool parsePart(const std::string& text, int& part, int& count) {
+    const size_t slash = text.find('/');
+    return slash != std::string::npos && parseInteger(text.substr(0, slash), part) &&
+           parseInteger(text.substr(slash + 1), count) && count >= 1 && part >= 1 && part <= count;
+}
+
+}  // namespace
+
 bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& options, std::string& error) {
     bool qualityGiven = false;
+    std::vector<std::string> given;  // the options that were named
+    bool joinGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::string value;
@@ -89,6 +111,11 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
             name = name.substr(0, equals);
             hasValue = true;
         }
+        if (joinGiven && name.rfind("--", 0) != 0) {
+            // Every plain word after --join OUT names a part.
+            options.joinParts.push_back(arguments[i]);
+            continue;
+        }
         if (name == "--quiet" || name == "--help") {
             if (hasValue) {
                 error = name + " takes no value";
@@ -98,7 +125,8 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
             continue;
         }
         const bool known = name == "--video" || name == "--size" || name == "--fps" || name == "--from" ||
-                           name == "--to" || name == "--quality" || name == "--music";
+                           name == "--to" || name == "--quality" || name == "--music" || name == "--part" ||
+                           name == "--join";
         if (!known) {
             error = "unknown option '" + arguments[i] + "'";
             return false;
@@ -110,9 +138,11 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
             }
             value = arguments[++i];
         }
+        given.push_back(name);
         double number = 0.0;
-        if (name == "--video") {
+        if (name == "--video" || name == "--join") {
             options.outputPath = value;
+            joinGiven = joinGiven || name == "--join";
         } else if (name == "--music") {
             options.musicPath = value;
         } else if (name == "--size") {
@@ -123,6 +153,11 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
         } else if (name == "--fps") {
             if (!parseInteger(value, options.framesPerSecond)) {
                 error = "--fps wants a whole number of frames per second, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--part") {
+            if (!parsePart(value, options.part, options.partCount) || options.partCount > 10000) {
+                error = "--part wants K/N, part K of N parts with 1 <= K <= N <= 10000, not '" + value + "'";
                 return false;
             }
         } else if (name == "--quality") {
@@ -140,11 +175,37 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
     }
     if (options.help) return true;
 
-    if (options.outputPath.empty()) {
+    const auto named = [&given](const char* option) {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    };
+    if (joinGiven) {
+        for (const char* option : {"--video", "--size", "--fps", "--from", "--to", "--part"}) {
+            if (named(option)) {
+                error = std::string(option) + " does not go with --join: the parts carry what they were rendered with";
+                return false;
+            }
+        }
+        if (options.joinParts.empty()) {
+            error = "--join OUT needs the parts' files after it";
+            return false;
+        }
+    } else if (options.outputPath.empty()) {
         error = "--video FILE is needed";
         return false;
     }
     options.format = videoFormatOf(options.outputPath);
+    if (options.renderingPart()) {
+        if (options.format == nullptr || std::string(options.format->extension) != partFormat().extension) {
+            error = std::string("a part is written as lossless FFV1 in Matroska: name it ") + partFormat().extension +
+                    ", not '" + options.outputPath + "'";
+            return false;
+        }
+        if (qualityGiven) {
+            error = "--quality does not go with --part: parts are lossless; give it to --join";
+            return false;
+        }
+        options.format = &partFormat();
+    }
     if (options.format == nullptr) {
         error = "cannot tell the format of '" + options.outputPath + "': name it .mp4, .mkv, .webm, .webp or .gif";
         return false;
@@ -168,8 +229,14 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
         error = text;
         return false;
     }
-    if (videoFrameRange(options).count() < 1) {
+    const long frames = wholeFrameRange(options).count();
+    if (frames < 1) {
         error = "--from and --to are closer than one frame";
+        return false;
+    }
+    if (options.partCount > frames) {
+        error = "--part " + std::to_string(options.part) + "/" + std::to_string(options.partCount) +
+                " splits " + std::to_string(frames) + " frames into more parts than frames";
         return false;
     }
     const VideoFormat& format = *options.format;
@@ -209,16 +276,34 @@ std::string videoUsage(const char* program) {
         }
         text += "\n";
     }
-    text += std::string("usage: ") + program + " WIDTH HEIGHT FPS OUTPUT_DIR (TIME... | --all)\n" +
-            "  writes PNG frames at those times, or every frame\n";
+    text += std::string("usage: ") + program + " --video PART.mkv --part K/N [options]\n" +
+            "  renders part K of N of the frames (the same options on every part), losslessly, without sound\n" +
+            "usage: " + program + " --join FILE PART.mkv... [--quality Q] [--music FILE] [--quiet]\n" +
+            "  checks that the parts belong together and are complete, and joins them into FILE\n" +
+            "  (its extension chooses the format, as above) with the soundtrack\n";
     return text;
 }
 
-FrameRange videoFrameRange(const VideoOptions& options) {
+FrameRange wholeFrameRange(const VideoOptions& options) {
     FrameRange range;
     range.first = frameAt(options.fromSeconds, options.framesPerSecond);
     range.end = frameAt(options.toSeconds, options.framesPerSecond);
     return range;
+}
+
+FrameRange partFrameRange(const FrameRange& whole, int part, int count) {
+    // Boundary k lies at first + floor(k * frames / count): each frame falls
+    // in exactly one part, and consecutive parts share their boundary.
+    const auto boundary = [&whole, count](long k) { return whole.first + k * whole.count() / count; };
+    FrameRange range;
+    range.first = boundary(part - 1);
+    range.end = boundary(part);
+    return range;
+}
+
+FrameRange videoFrameRange(const VideoOptions& options) {
+    const FrameRange whole = wholeFrameRange(options);
+    return options.renderingPart() ? partFrameRange(whole, options.part, options.partCount) : whole;
 }
 
 double videoStartSeconds(const VideoOptions& options) {

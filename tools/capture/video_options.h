@@ -26,6 +26,10 @@ struct VideoFormat {
 // Every container the capture writes.
 const std::vector<VideoFormat>& videoFormats();
 
+// What a part of a spread render is written as: FFV1 (lossless, every frame
+// a key frame, each slice with a checksum) in Matroska, picture only.
+const VideoFormat& partFormat();
+
 // The format of a path's extension (case-insensitive); null for any other.
 const VideoFormat* videoFormatOf(const std::string& path);
 
@@ -41,6 +45,18 @@ struct VideoOptions {
     int quality = 0;  // the format's default unless --quality was given
     bool quiet = false;
     bool help = false;
+    // --part K/N: render only part K (1 to N) of the frames, losslessly and
+    // without sound, for a later --join. 0/0 renders the whole range.
+    int part = 0;
+    int partCount = 0;
+    // --join OUT PART...: no rendering; the parts, in any order, become OUT
+    // (outputPath) with the soundtrack.
+    std::vector<std::string> joinParts;
+    // Which build renders: set by the program, never from the command line.
+    std::string buildId;
+
+    bool joining() const { return !joinParts.empty(); }
+    bool renderingPart() const { return partCount > 0; }
 };
 
 // Reads the options that follow the program name. False with a one-line
@@ -57,6 +73,15 @@ struct FrameRange {
     long end = 0;
     long count() const { return end - first; }
 };
+
+// The frames between --from and --to, whatever part of them is rendered.
+FrameRange wholeFrameRange(const VideoOptions& options);
+
+// Part `part` (1 to `count`) of `whole`: the parts follow each other with
+// no frame left out or repeated, and differ in length by one at most.
+FrameRange partFrameRange(const FrameRange& whole, int part, int count);
+
+// The frames this capture renders: the part's with --part, else the whole.
 FrameRange videoFrameRange(const VideoOptions& options);
 
 // Where video time 0 falls in the demo (and so in the soundtrack): the time

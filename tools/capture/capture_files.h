@@ -1,0 +1,32 @@
+#pragma once
+
+// What the video modes check before they start ffmpeg, and how they learn of
+// a request to stop.
+
+#include <string>
+
+// One line on standard error: "capture: <message>".
+void reportFailure(const std::string& message);
+
+// The folder of a path ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+// The soundtrack of the build or package the program belongs to: a build
+// puts it in music/ at its top, and the program sits there or in a folder
+// below; a package in its data folder.
+std::string builtSoundtrack();
+
+// Whether ffmpeg will be able to create or replace the file: tried for
+// real, since permission bits say nothing to root (or on /proc). A file made
+// for the trial is removed again. False with the reason.
+bool outputWritable(const std::string& path, std::string& reason);
+
+// A regular file that this process may read.
+bool readableFile(const std::string& path);
+
+// Ctrl+C, SIGTERM and SIGHUP set a flag instead of ending the process, once:
+// a second one gets the default action back and ends it at once.
+void catchStopSignals();
+
+// The signal that asked to stop, 0 while none has.
+int stopSignalReceived();
