@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "assets/png_decoder.h"
-#include "e2e/demo_process.h"
+#include "support/demo_process.h"
 #include "support/x11_screen.h"
 
 namespace {
