@@ -15,6 +15,7 @@
 #include <string>
 
 #include "assets/catalogue_texture.h"
+#include "text/glyph_table.h"
 #include "image_tools.h"
 
 namespace {
@@ -439,25 +440,13 @@ void smokePuff() {
     check(writeGreyAlphaPng(path("particleSprite.png"), canvas), "particleSprite.png");
 }
 
-struct GlyphBox {
-    char letter;
-    int x, y, width, height;
-};
-
+// The atlas of the text renderer's font: each letter stretched to fill its
+// rectangle of the renderer's glyph table.
 void fontAtlas() {
-    // The rectangles of the text renderer's glyph table.
-    const GlyphBox boxes[] = {
-        {'A', 126, 51, 51, 48}, {'B', 165, 149, 38, 48}, {'C', 55, 0, 44, 50},  {'D', 136, 100, 43, 48},
-        {'E', 38, 207, 34, 48}, {'F', 222, 100, 32, 48}, {'G', 100, 0, 44, 50}, {'H', 42, 158, 40, 48},
-        {'I', 234, 0, 8, 48},   {'J', 73, 207, 30, 48},  {'K', 180, 100, 41, 48}, {'L', 104, 207, 30, 48},
-        {'M', 71, 51, 54, 48},  {'N', 46, 109, 44, 48},  {'O', 183, 0, 50, 49}, {'P', 0, 207, 37, 48},
-        {'Q', 0, 0, 54, 59},    {'R', 83, 158, 40, 48},  {'S', 145, 0, 37, 50}, {'T', 204, 149, 38, 48},
-        {'U', 0, 158, 41, 48},  {'V', 178, 51, 48, 48},  {'W', 0, 60, 70, 48},  {'X', 91, 100, 44, 48},
-        {'Y', 0, 109, 45, 48},  {'Z', 124, 149, 40, 48},
-    };
     std::vector<float> atlas(256 * 256, 0.0f);
-    for (const GlyphBox& box : boxes) {
-        const std::vector<float> glyph = renderGlyph(fontBold, box.letter, box.width, box.height);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const Glyph& box = glyphTable[letter - 'A' + 1];
+        const std::vector<float> glyph = renderGlyph(fontBold, letter, box.width, box.height);
         for (int y = 0; y < box.height; ++y) {
             for (int x = 0; x < box.width; ++x) {
                 atlas[size_t(box.y + y) * 256 + box.x + x] = glyph[size_t(y) * box.width + x] >= 0.5f ? 1.0f : 0.0f;
