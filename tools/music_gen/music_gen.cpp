@@ -5,7 +5,8 @@
 // build-up, a calmer passage under the metaballs, the main theme with a crash
 // on each of the lattice's camera cuts, a darker drive through the tunnels
 // and the finale, fading out with the picture. Deterministic: the same bytes
-// on every run. Writes a 16-bit stereo WAV file.
+// on every run. Writes a 16-bit stereo WAV file, mastered to a loudness of
+// -14 LUFS.
 //
 //   music_gen OUTPUT.wav
 
@@ -28,9 +29,12 @@ int main(int argc, char** argv) {
         return mixDown(buses);
     };
     Stereo mix = mixed();
-    if (!writeStereoWav(argv[1], master(mix), kRate)) {
+    const MasteringResult mastered = master(mix);
+    if (!writeStereoWav(argv[1], mastered.samples, kRate)) {
         std::fprintf(stderr, "music_gen: cannot write %s\n", argv[1]);
         return 1;
     }
+    std::printf("music_gen: integrated loudness %.1f LUFS, highest sample %.1f dBFS\n", mastered.loudness,
+                mastered.samplePeakDb);
     return 0;
 }
