@@ -1,12 +1,12 @@
 // The soundtrack's loudness meter against the calibration the loudness
 // standard gives (a 997 Hz sine of known level), and its two gates.
 
+#include "tools/music_gen/loudness.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "tools/music_gen/loudness.h"
 
 namespace {
 

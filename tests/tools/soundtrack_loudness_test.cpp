@@ -25,8 +25,8 @@ bool summaryFigure(const std::string& output, const std::string& label, double& 
 }
 
 TEST(Soundtrack, LoudnessAndTruePeakOfTheBuiltMp3) {
-    const std::string command =
-        std::string("ffmpeg -nostdin -hide_banner -nostats -i '") + MUSIC_PATH + "' -af ebur128=peak=true -f null - 2>&1";
+    const std::string command = std::string("ffmpeg -nostdin -hide_banner -nostats -i '") + MUSIC_PATH +
+                                "' -af ebur128=peak=true -f null - 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

@@ -527,7 +527,10 @@ void smokePuff() {
 }
 
 // The atlas of the text renderer's font: each letter stretched to fill its
-// rectangle of the renderer's glyph table.
+// rectangle of the renderer's glyph table, with its coverage as alpha. The
+// greetings draw it at about half its size, filtered but without mipmaps, so
+// an edge of one-bit alpha would step and flicker; graded edges keep the
+// letters smooth.
 void fontAtlas() {
     std::vector<float> atlas(256 * 256, 0.0f);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -535,11 +538,11 @@ void fontAtlas() {
         const std::vector<float> glyph = renderGlyph(fontBold, letter, box.width, box.height);
         for (int y = 0; y < box.height; ++y) {
             for (int x = 0; x < box.width; ++x) {
-                atlas[size_t(box.y + y) * 256 + box.x + x] = glyph[size_t(y) * box.width + x] >= 0.5f ? 1.0f : 0.0f;
+                atlas[size_t(box.y + y) * 256 + box.x + x] = glyph[size_t(y) * box.width + x];
             }
         }
     }
-    check(writeWhitePalettePng(path("font.png"), atlas, 256, 256, 1), "font.png");
+    check(writeWhitePalettePng(path("font.png"), atlas, 256, 256, 8), "font.png");
 }
 
 void timed(const char* what, const std::function<void()>& work) {

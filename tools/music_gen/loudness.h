@@ -10,4 +10,3 @@
 #include <vector>
 
 double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right, int sampleRate);
-
