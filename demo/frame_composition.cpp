@@ -95,7 +95,7 @@ void Demo::drawMetaballLayers(float t) {
     const SceneParameters& p = s.sceneParameters;
     layerSwitch();
     particles.drawCloudParticles(particleDraw(0, t, p.sceneFade), Vec3{0.0f, 0.0f, 0.0f});
-    if (t > 137.0f * s.beatLength) {
+    if (t > static_cast<float>(greetingsBeat) * s.beatLength) {
         quadRenderer.drawScreenQuad(ScreenPlacement{0.0f, 0.65f, 1.0f, 0.005f}, p.layerFade, textures.whiteTexture);
         quadRenderer.drawScreenQuad(ScreenPlacement{0.39f, 0.0f, 0.005f * heightOverWidth, 1.0f}, p.layerFade,
                                     textures.whiteTexture);

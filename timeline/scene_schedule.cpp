@@ -77,14 +77,14 @@ void Timeline::placeCamera(Vec3 position, Vec3 target) {
     camera.forward = cameraDirection;
 }
 
-// Scene 3, 0 s to 64b: the tube flight that opens the production. It comes
+// Scene 3: the tube flight that opens the production. It comes
 // first and writes every parameter except spritePosition.
 void Timeline::updateTubesScene(float t) {
     SceneParameters& p = sceneParameters;
     const float layerFade[] = {0, 0, 10, 1, 18, 1, 24, 0, endKeyTime, 0};
     const float sceneFade[] = {0, 0, 16, 0, 20, 1, endKeyTime, 1};
     const float particleFade[] = {0, 0, 5, 0, 20, 1, endKeyTime, 1};
-    const float sceneControl[] = {0, 0, beats(56), 0, beats(64), 1, endKeyTime, 1};
+    const float sceneControl[] = {0, 0, beats(titleRiseBeat), 0, beats(64), 1, endKeyTime, 1};
     const float motion[] = {0, -5, beats(16), -5, beats(24), 5, beats(32), -5, endKeyTime, -5};
 
     p.layerFade = evaluateTrack1(layerFade, t);
@@ -106,7 +106,7 @@ void Timeline::updateTubesScene(float t) {
     placeCamera({0.0f, 0.0f, 6.0f * t + 5.0f}, {0.0f, 0.0f, 6.0f * t + 1005.0f});
 }
 
-// Scene 7, 64b to 81b: the title picture. The camera and the field of view
+// Scene 7, the title picture. The camera and the field of view
 // stay as scene 3 left them.
 void Timeline::updatePictureScene(float t) {
     SceneParameters& p = sceneParameters;
@@ -119,7 +119,7 @@ void Timeline::updatePictureScene(float t) {
     p.overlayTexture = CatalogueTexture::zoomTexture;
 }
 
-// Scene 5, 81b to 129b: the four spheres.
+// Scene 5: the four spheres.
 void Timeline::updateSpheresScene(float t) {
     SceneParameters& p = sceneParameters;
     const float sceneFade[] = {beats(81), 0, beats(90), 1, beats(127), 1, beats(129), 0, endKeyTime, 0};
@@ -146,12 +146,12 @@ void Timeline::updateSpheresScene(float t) {
     placeCamera({20.0f, -7.0f, 32.0f}, {17.0f, -5.0f, -p.motionValue});
 }
 
-// Scene 4, 129b to 161b: the metaballs and the greetings. trails is not
+// Scene 4: the metaballs and the greetings. trails is not
 // written here and keeps scene 5's value.
 void Timeline::updateMetaballScene(float t) {
     SceneParameters& p = sceneParameters;
-    const float sceneFade[] = {beats(129), 0, beats(133), 1, beats(153), 1, beats(161), 0, endKeyTime, 0};
-    const float layerFade[] = {beats(129), 0,  beats(137), 0, beats(149), 1, beats(153), 1,
+    const float sceneFade[] = {beats(129), 0, beats(133), 1, beats(metaballsFadeOutBeat), 1, beats(161), 0, endKeyTime, 0};
+    const float layerFade[] = {beats(129), 0,  beats(greetingsBeat), 0, beats(149), 1, beats(metaballsFadeOutBeat), 1,
                                beats(161), 0,  endKeyTime, 0};
 
     p.sceneFade = evaluateTrack1(sceneFade, t);
@@ -177,11 +177,11 @@ void Timeline::updateMetaballScene(float t) {
     }
 }
 
-// Scene 6, 161b to 288b: the lattice, with seven camera phases. The up vector
+// Scene 6: the lattice, with seven camera phases. The up vector
 // carried through the near-vertical phases a to c stays turned afterwards.
 void Timeline::updateLatticeScene(float t) {
     SceneParameters& p = sceneParameters;
-    const float sceneFade[] = {beats(161), 1, beats(280), 1, beats(288), 0, endKeyTime, 0};
+    const float sceneFade[] = {beats(161), 1, beats(latticeFadeOutBeat), 1, beats(288), 0, endKeyTime, 0};
     const float sceneControl[] = {beats(161), 1, beats(192), 0, endKeyTime, 0};
 
     p.sceneFade = evaluateTrack1(sceneFade, t);
@@ -248,7 +248,7 @@ void Timeline::updateLatticeScene(float t) {
     }
 }
 
-// Scene 1, 288b to 335b: the rock tunnel. The camera and the sprite ride the
+// Scene 1: the rock tunnel. The camera and the sprite ride the
 // same winding path; the sprite starts 7 units behind, then leads by 4, then 50.
 void Timeline::updateTunnelScene(float t) {
     SceneParameters& p = sceneParameters;
@@ -278,12 +278,12 @@ void Timeline::updateTunnelScene(float t) {
     p.spritePosition = {2.4f * sineOf(0.11f * s), 2.1f * cosineOf(0.15f * s), s};
 }
 
-// Scene 2, 335b to the end: the endless zoom with the flashing captions. The
+// Scene 2, to the end: the endless zoom with the flashing captions. The
 // camera stays where scene 1 left it.
 void Timeline::updateZoomScene(float t) {
     SceneParameters& p = sceneParameters;
-    const float sceneFade[] = {beats(335), 0, beats(339), 1, beats(371), 1, beats(387), 0, endKeyTime, 0};
-    const float layerFade[] = {beats(335), 0, beats(339), 0, beats(343), 1, beats(347), 1, beats(351), 0,
+    const float sceneFade[] = {beats(335), 0, beats(finaleFullBeat), 1, beats(371), 1, beats(productionEndBeat), 0, endKeyTime, 0};
+    const float layerFade[] = {beats(335), 0, beats(finaleFullBeat), 0, beats(343), 1, beats(347), 1, beats(351), 0,
                                beats(355), 1, beats(359), 1, beats(363), 0, beats(367), 1, beats(371), 1,
                                beats(375), 0, endKeyTime, 0};
 

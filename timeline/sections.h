@@ -37,6 +37,23 @@ constexpr int sectionStartBeat(Scene scene) {
     return -1;
 }
 
+// Beats inside the sections where picture and music change together: the
+// picture's keyframe tracks and frame composition, and the soundtrack's
+// arrangement, all read them from here.
+//
+// The tube flight starts turning towards the title; the first riser starts.
+constexpr int titleRiseBeat = 56;
+// The greetings start to appear beside the metaballs.
+constexpr int greetingsBeat = 137;
+// The metaballs start fading out; a riser leads into the main theme.
+constexpr int metaballsFadeOutBeat = 153;
+// The lattice starts fading out; a riser leads into the darker drive.
+constexpr int latticeFadeOutBeat = 280;
+// The zoom has faded in and the finale's full beat comes in.
+constexpr int finaleFullBeat = 339;
+// The zoom has faded out and the music has fallen silent.
+constexpr int productionEndBeat = 387;
+
 // The cuts inside the lattice section, where its camera changes phase.
 constexpr int latticePhaseBeats[6] = {176, 192, 224, 240, 256, 272};
 
@@ -44,3 +61,8 @@ static_assert(sectionStartBeat(Scene::tubes) == 0, "the production opens with th
 static_assert(sectionStartBeat(Scene::lattice) < latticePhaseBeats[0] &&
                   latticePhaseBeats[5] < sectionStartBeat(Scene::tunnel),
               "the lattice's camera cuts fall inside its section");
+static_assert(sectionStartBeat(Scene::metaballs) < greetingsBeat && greetingsBeat < metaballsFadeOutBeat &&
+                  metaballsFadeOutBeat < sectionStartBeat(Scene::lattice),
+              "the greetings and the fade-out fall inside the metaball section");
+static_assert(sectionStartBeat(Scene::zoom) < finaleFullBeat && finaleFullBeat < productionEndBeat,
+              "the finale comes in and ends inside the last section");

@@ -7,8 +7,8 @@
 #include "timeline/scene_parameters.h"
 #include "timeline/sections.h"
 
-// Scene choice from the time alone: 3 until 64 beats, then 7, 5, 4, 6, 1, 2 at
-// the strict thresholds 64, 81, 129, 161, 288 and 335 beats.
+// Scene choice from the time alone: each section of sceneSections plays once
+// the time is strictly past its start beat.
 int chooseScene(float t, float beatLength);
 
 // Scene 6's camera phase 'a'..'g' for a time inside scene 6.

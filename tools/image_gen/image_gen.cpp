@@ -3,7 +3,7 @@
 //
 //   image_gen OUTPUT_DIR FONT_REGULAR.ttf FONT_BOLD.ttf
 //
-// The pixels are ours: a studio and two deep-space environments, weathered
+// The pixels are ours: a neon dusk and two deep-space environments, weathered
 // rock, machined panels, a self-similar zoom pattern, film overlays, lens
 // dirt, the title picture, captions, banner, tile glyphs, a smoke puff and
 // the bitmap font's atlas.
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "image_files.h"  // generated: the file names of the image list's rows
+#include "text/glyph_table.h"
 #include "image_tools.h"
 
 namespace {
@@ -80,32 +81,118 @@ float stars(Vec d, float density, uint32_t seed) {
 // ---------------------------------------------------------------------------
 // Environments.
 
-// A photographic studio: dark floor, dim walls, bright soft light strips.
-Colour studio(Vec d) {
+// A neon dusk for the chrome metaballs. Their reflection shows a texel of
+// value v as about 2 v^6.6 and their backdrop as 0.5 v^1.5, so every area
+// keeps at least one channel high (0.8 to 0.96): the shapes are told apart by
+// which channels are high, not by grey levels, and only the lines meant to
+// read as contrast (the stripes of the sun, the ground between the grid
+// lines, the frames of the panels) drop low.
+Colour neonDusk(Vec d) {
     const float elevation = std::asin(std::max(-1.0f, std::min(1.0f, d.y)));
     const float azimuth = std::atan2(d.z, d.x);
-    Colour wall{0.10f, 0.105f, 0.115f};
-    Colour floor{0.025f, 0.024f, 0.023f};
-    Colour c = mix(floor, wall, smoothstep(-0.08f, 0.05f, d.y));
-    // A faint horizon glow where the floor meets the walls.
-    c = c + Colour{0.06f, 0.06f, 0.065f, 0} * std::exp(-d.y * d.y * 90.0f);
 
-    // Tall softboxes around the set.
-    const float boxes[4][3] = {{0.0f, 0.30f, 1.0f}, {1.7f, 0.22f, 0.85f}, {3.4f, 0.35f, 0.95f}, {-1.9f, 0.18f, 0.7f}};
-    for (const auto& box : boxes) {
-        float da = std::fabs(std::remainder(azimuth - box[0], 2.0f * kPi));
-        const float across = 1.0f - smoothstep(box[1] * 0.55f, box[1] * 0.7f, da);
-        const float along = smoothstep(-0.15f, -0.05f, elevation) * (1.0f - smoothstep(0.75f, 0.9f, elevation));
-        const float strip = across * along * box[2];
-        c = mix(c, Colour{1.0f, 0.98f, 0.94f}, strip);
+    // Sky: an orange band at the horizon through rose and violet to a deep
+    // blue overhead.
+    const float h = std::sqrt(std::max(0.0f, d.y));
+    const Colour horizonBand{0.97f, 0.70f, 0.40f}, rose{0.94f, 0.50f, 0.66f}, violet{0.66f, 0.42f, 0.86f},
+        zenith{0.30f, 0.36f, 0.82f};
+    Colour sky = mix(horizonBand, rose, smoothstep(0.0f, 0.3f, h));
+    sky = mix(sky, violet, smoothstep(0.25f, 0.5f, h));
+    sky = mix(sky, zenith, smoothstep(0.45f, 0.9f, h));
+    // Long thin clouds lit from below, low in the sky.
+    const float streak = fbm3(d.x * 1.8f, d.y * 16.0f, d.z * 1.8f, 5, 131);
+    const float cloud = smoothstep(0.05f, 0.35f, streak) * smoothstep(0.02f, 0.08f, d.y) * (1.0f - smoothstep(0.25f, 0.5f, d.y));
+    sky = mix(sky, Colour{0.97f, 0.66f, 0.72f}, cloud * 0.85f);
+
+    // The sun, low over the horizon, cut by widening stripes below its middle.
+    const float sunAzimuth = -kPi * 0.5f, sunElevation = 0.16f, sunRadius = 0.2f;
+    const float da = std::remainder(azimuth - sunAzimuth, 2.0f * kPi) * std::cos(elevation);
+    const float de = elevation - sunElevation;
+    const float r = std::sqrt(da * da + de * de);
+    float sun = smoothstep(sunRadius + 0.004f, sunRadius - 0.004f, r);
+    if (de < 0.0f) {
+        const float band = -de / sunRadius;                       // 0 at the middle, 1 at the bottom
+        const float phase = band * 5.0f - std::floor(band * 5.0f);  // five stripes
+        const float gap = 0.1f + 0.45f * band;
+        sun *= smoothstep(gap - 0.04f, gap + 0.04f, phase);
     }
-    // A large overhead softbox and a thin rim light.
-    const float top = smoothstep(0.82f, 0.9f, d.y);
-    c = mix(c, Colour{0.95f, 0.97f, 1.0f}, top);
-    const float rim = std::exp(-std::pow((elevation - 0.35f) * 25.0f, 2.0f)) *
-                      (0.5f + 0.5f * std::cos(azimuth * 2.0f + 1.0f));
-    c = c + Colour{0.25f, 0.3f, 0.4f, 0} * rim;
-    return c;
+    const Colour sunTop{0.98f, 0.94f, 0.62f}, sunBottom{0.97f, 0.60f, 0.66f};
+    const Colour sunColour = mix(sunTop, sunBottom, clamp01(0.5f - de / (2.0f * sunRadius)));
+    // A wide warm glow around it.
+    const float glow = std::exp(-r * 5.0f) * (d.y > 0.0f ? 1.0f : 0.0f);
+    sky = mix(sky, Colour{0.97f, 0.82f, 0.62f}, glow * 0.7f);
+    sky = mix(sky, sunColour, sun);
+
+    // Tall light panels standing on the horizon, each in its own colour, with
+    // a dark frame.
+    struct Panel {
+        float azimuth, width, height;
+        Colour colour;
+    };
+    const Panel panels[5] = {
+        {0.35f, 0.16f, 0.55f, {0.52f, 0.94f, 0.90f}},
+        {1.25f, 0.10f, 0.80f, {0.95f, 0.58f, 0.90f}},
+        {1.95f, 0.22f, 0.40f, {0.96f, 0.88f, 0.52f}},
+        {2.75f, 0.12f, 0.65f, {0.55f, 0.80f, 0.96f}},
+        {-2.55f, 0.18f, 0.50f, {0.94f, 0.62f, 0.55f}},
+    };
+    Colour c = sky;
+    // Light panels hung high overhead, on a ceiling one unit above: long
+    // strips and a square, each with a thin dark frame.
+    if (d.y > 0.35f) {
+        const float u = d.x / d.y, v = d.z / d.y;
+        struct Ceiling {
+            float u, v, halfU, halfV;
+            Colour colour;
+        };
+        const Ceiling lights[4] = {
+            {0.35f, -0.1f, 0.12f, 0.95f, {0.96f, 0.64f, 0.88f}},
+            {-0.45f, 0.35f, 0.85f, 0.10f, {0.55f, 0.93f, 0.92f}},
+            {-0.55f, -0.65f, 0.22f, 0.22f, {0.95f, 0.91f, 0.80f}},
+            {0.95f, 0.75f, 0.30f, 0.08f, {0.94f, 0.84f, 0.52f}},
+        };
+        const float edge = 0.006f / (d.y * d.y);  // about a texel, on the ceiling
+        for (const Ceiling& light : lights) {
+            const float du = std::fabs(u - light.u) - light.halfU, dv = std::fabs(v - light.v) - light.halfV;
+            const float outside = std::max(du, dv);
+            const float inside = smoothstep(edge, -edge, outside);
+            const float frame = smoothstep(0.05f + edge, 0.05f - edge, outside);
+            c = mix(c, Colour{0.22f, 0.16f, 0.40f}, frame * (1.0f - inside));
+            c = mix(c, light.colour, inside);
+        }
+    }
+    for (const Panel& panel : panels) {
+        const float across = std::fabs(std::remainder(azimuth - panel.azimuth, 2.0f * kPi));
+        const float inside = smoothstep(panel.width + 0.004f, panel.width - 0.004f, across) *
+                             smoothstep(panel.height + 0.004f, panel.height - 0.004f, elevation);
+        const float frame = smoothstep(panel.width + 0.03f, panel.width + 0.022f, across) *
+                            smoothstep(panel.height + 0.03f, panel.height + 0.022f, elevation);
+        if (elevation < -0.01f) continue;
+        c = mix(c, Colour{0.45f, 0.36f, 0.62f}, frame * (1.0f - inside));
+        c = mix(c, panel.colour, inside);
+    }
+    if (d.y >= 0.0f) {
+        // The bright line of the horizon itself.
+        return mix(c, Colour{0.97f, 0.92f, 0.84f}, std::exp(-std::pow(d.y / 0.008f, 2.0f)));
+    }
+
+    // Ground: a dark violet plain with a glowing grid that fades into a haze
+    // towards the horizon.
+    const float below = -d.y;
+    const Colour ground{0.20f, 0.10f, 0.28f}, haze{0.92f, 0.50f, 0.82f}, line{0.40f, 0.88f, 0.95f};
+    Colour g = mix(ground, haze, std::exp(-below * 12.0f));
+    const float px = d.x / below, pz = d.z / below;
+    // The grid's lines, box-filtered over about one texel's footprint.
+    const float cells = 2.0f;  // grid lines a floor unit apart, the floor one unit down
+    const float footprint = cells * 0.004f / (below * below);
+    const float lineHalfWidth = 0.025f;
+    auto coverage = [&](float p) {
+        const float distance = std::fabs(p - std::floor(p + 0.5f));
+        return clamp01((lineHalfWidth + footprint * 0.5f - distance) / footprint);
+    };
+    const float grid = std::max(coverage(px * cells), coverage(pz * cells)) * smoothstep(0.03f, 0.15f, below);
+    g = mix(g, line, grid);
+    return mix(g, Colour{0.97f, 0.92f, 0.84f}, std::exp(-std::pow(d.y / 0.008f, 2.0f)));
 }
 
 // Deep space with dim, large structures.
@@ -449,32 +536,23 @@ void smokePuff() {
     check(writeGreyAlphaPng(path(listedFile("particleSprite")), canvas), listedFile("particleSprite"));
 }
 
-struct GlyphBox {
-    char letter;
-    int x, y, width, height;
-};
-
+// The atlas of the text renderer's font: each letter stretched to fill its
+// rectangle of the renderer's glyph table, with its coverage as alpha. The
+// greetings draw it at about half its size, filtered but without mipmaps, so
+// an edge of one-bit alpha would step and flicker; graded edges keep the
+// letters smooth.
 void fontAtlas() {
-    // The rectangles of the text renderer's glyph table.
-    const GlyphBox boxes[] = {
-        {'A', 126, 51, 51, 48}, {'B', 165, 149, 38, 48}, {'C', 55, 0, 44, 50},  {'D', 136, 100, 43, 48},
-        {'E', 38, 207, 34, 48}, {'F', 222, 100, 32, 48}, {'G', 100, 0, 44, 50}, {'H', 42, 158, 40, 48},
-        {'I', 234, 0, 8, 48},   {'J', 73, 207, 30, 48},  {'K', 180, 100, 41, 48}, {'L', 104, 207, 30, 48},
-        {'M', 71, 51, 54, 48},  {'N', 46, 109, 44, 48},  {'O', 183, 0, 50, 49}, {'P', 0, 207, 37, 48},
-        {'Q', 0, 0, 54, 59},    {'R', 83, 158, 40, 48},  {'S', 145, 0, 37, 50}, {'T', 204, 149, 38, 48},
-        {'U', 0, 158, 41, 48},  {'V', 178, 51, 48, 48},  {'W', 0, 60, 70, 48},  {'X', 91, 100, 44, 48},
-        {'Y', 0, 109, 45, 48},  {'Z', 124, 149, 40, 48},
-    };
     std::vector<float> atlas(256 * 256, 0.0f);
-    for (const GlyphBox& box : boxes) {
-        const std::vector<float> glyph = renderGlyph(fontBold, box.letter, box.width, box.height);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const Glyph& box = glyphTable[letter - 'A' + 1];
+        const std::vector<float> glyph = renderGlyph(fontBold, letter, box.width, box.height);
         for (int y = 0; y < box.height; ++y) {
             for (int x = 0; x < box.width; ++x) {
-                atlas[size_t(box.y + y) * 256 + box.x + x] = glyph[size_t(y) * box.width + x] >= 0.5f ? 1.0f : 0.0f;
+                atlas[size_t(box.y + y) * 256 + box.x + x] = glyph[size_t(y) * box.width + x];
             }
         }
     }
-    check(writeWhitePalettePng(path(listedFile("font")), atlas, 256, 256, 1), listedFile("font"));
+    check(writeWhitePalettePng(path(listedFile("font")), atlas, 256, 256, 8), listedFile("font"));
 }
 
 void timed(const char* what, const std::function<void()>& work) {
@@ -516,7 +594,7 @@ int main(int argc, char** argv) {
     fontBold = argv[3];
     const auto start = std::chrono::steady_clock::now();
 
-    timed("studio environment", [] { cubeMap("environmentCubeA", studio, false); });
+    timed("neon dusk environment", [] { cubeMap("environmentCubeA", neonDusk, false); });
     timed("deep-space environment", [] { cubeMap("environmentCubeB", deepSpace, false); });
     timed("nebula environment", [] { cubeMap("environmentCubeC", nebula, true); });
     timed("title picture", titlePicture);

@@ -243,22 +243,23 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
-// Writes rows of already packed bytes as a PNG with the given header, at
-// zlib's best compression (the images are embedded in the program).
-bool writePng(const std::string& path, int width, int height, int bitDepth, int colourType,
-              const std::vector<uint8_t>& rows, size_t rowBytes, const std::vector<png_color>& palette = {},
-              const std::vector<uint8_t>& alphas = {}) {
+// Every catalogue PNG is written at zlib's best compression: the images are
+// embedded in the program.
+bool writeCataloguePng(const std::string& path, PngImage image) {
+    image.compressionLevel = 9;
+    return writePngFile(path, image);
+}
+
+// The header of an 8-bit image of `channels` bytes a pixel over `rows`.
+PngImage eightBitImage(int width, int height, int colourType, int channels, const std::vector<uint8_t>& rows) {
     PngImage image;
     image.width = width;
     image.height = height;
-    image.bitDepth = bitDepth;
+    image.bitDepth = 8;
     image.colourType = colourType;
     image.rows = &rows;
-    image.rowBytes = rowBytes;
-    image.palette = palette;
-    image.alphas = alphas;
-    image.compressionLevel = 9;
-    return writePngFile(path, image);
+    image.rowBytes = size_t(width) * size_t(channels);
+    return image;
 }
 
 }  // namespace
@@ -304,7 +305,7 @@ bool writeRgbPng(const std::string& path, const Canvas& canvas) {
         rows[i * 3 + 1] = toByte(canvas.pixels[i].g);
         rows[i * 3 + 2] = toByte(canvas.pixels[i].b);
     }
-    return writePng(path, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_RGB, rows, size_t(canvas.width) * 3);
+    return writeCataloguePng(path, eightBitImage(canvas.width, canvas.height, PNG_COLOR_TYPE_RGB, 3, rows));
 }
 
 bool writeGreyAlphaPng(const std::string& path, const Canvas& canvas) {
@@ -313,7 +314,7 @@ bool writeGreyAlphaPng(const std::string& path, const Canvas& canvas) {
         rows[i * 2] = toByte(canvas.pixels[i].r);
         rows[i * 2 + 1] = toByte(canvas.pixels[i].a);
     }
-    return writePng(path, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_GRAY_ALPHA, rows, size_t(canvas.width) * 2);
+    return writeCataloguePng(path, eightBitImage(canvas.width, canvas.height, PNG_COLOR_TYPE_GRAY_ALPHA, 2, rows));
 }
 
 bool writeWhitePalettePng(const std::string& path, const std::vector<float>& alpha, int width, int height,
@@ -331,11 +332,27 @@ bool writeWhitePalettePng(const std::string& path, const std::vector<float>& alp
             rows[size_t(y) * rowBytes + bit / 8] |= static_cast<uint8_t>(index << (8 - bitDepth - bit % 8));
         }
     }
-    return writePng(path, width, height, bitDepth, PNG_COLOR_TYPE_PALETTE, rows, rowBytes, palette, alphas);
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.bitDepth = bitDepth;
+    image.colourType = PNG_COLOR_TYPE_PALETTE;
+    image.rows = &rows;
+    image.rowBytes = rowBytes;
+    image.palette = palette;
+    image.alphas = alphas;
+    return writeCataloguePng(path, image);
 }
 
 bool writeSingleWhitePng(const std::string& path) {
-    const std::vector<png_color> palette = {png_color{255, 255, 255}};
     const std::vector<uint8_t> row = {0};
-    return writePng(path, 1, 1, 1, PNG_COLOR_TYPE_PALETTE, row, 1, palette);
+    PngImage image;
+    image.width = 1;
+    image.height = 1;
+    image.bitDepth = 1;
+    image.colourType = PNG_COLOR_TYPE_PALETTE;
+    image.rows = &row;
+    image.rowBytes = 1;
+    image.palette = {png_color{255, 255, 255}};
+    return writeCataloguePng(path, image);
 }

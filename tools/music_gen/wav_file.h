@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes interleaved 16-bit stereo samples as a PCM WAV file; false when the
+// file cannot be written whole.
+bool writeStereoWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate);
