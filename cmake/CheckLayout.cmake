@@ -3,7 +3,9 @@
 # Dependencies point one way. Every #include "folder/..." line of the
 # program's folders must name the folder itself or one it may depend on, and
 # operating-system, SDL, ImGui and decoder headers belong to the platform
-# backends and to the audio decoder's own file. Fails with the offending lines.
+# backends and to the audio decoder's own file; the studio draws its overlay
+# with Dear ImGui's own API (imgui.h alone: its backends stay in platform/).
+# Fails with the offending lines.
 
 set(allowed_core "")
 set(allowed_gl "core")
@@ -16,10 +18,13 @@ set(allowed_demo "scenes;effects;text;timeline;assets;gl;core")
 set(allowed_audio "platform;core")
 set(allowed_platform "core")
 set(allowed_app "demo;audio;platform;core")
+# The studio sits beside app: the demo and what it stands on, the music, the
+# platform seam.
+set(allowed_studio "demo;timeline;gl;audio;platform;core")
 # The timeline names catalogue images through this one GL-free header.
 set(allowed_headers_timeline "assets/catalogue_texture.h")
 
-set(folders core gl assets timeline text effects scenes demo audio platform app)
+set(folders core gl assets timeline text effects scenes demo audio platform app studio)
 set(system_header_pattern "^#include <(SDL|windows\\.h|mmsystem\\.h|X11/|wayland|mpg123\\.h|imgui)")
 
 set(problems "")
@@ -41,7 +46,8 @@ foreach(folder ${folders})
           endif()
         endif()
       elseif(line MATCHES "${system_header_pattern}")
-        if(NOT folder STREQUAL "platform" AND NOT source MATCHES "^audio/mp3_decoder_[a-z0-9_]+\\.cpp$")
+        if(NOT folder STREQUAL "platform" AND NOT source MATCHES "^audio/mp3_decoder_[a-z0-9_]+\\.cpp$"
+           AND NOT (folder STREQUAL "studio" AND line STREQUAL "#include <imgui.h>"))
           string(APPEND problems "  ${source}: a platform header outside platform/: ${line}\n")
         endif()
       endif()

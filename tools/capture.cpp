@@ -22,6 +22,7 @@
 #include "core/screen_size.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
+#include "demo/frame_replay.h"
 #include "tools/capture/capture_context.h"
 #include "tools/rgb_png_file.h"
 #if KALMERION_CAPTURE_VIDEO
@@ -100,12 +101,7 @@ int main(int argc, char** argv) {
     for (long frame = 0; frame <= lastFrame; ++frame) {
         const float t = static_cast<float>(static_cast<double>(frame) / fps);
         const bool capture = all || (next < wanted.size() && wanted[next] == frame);
-        const bool warmUp = !all && next < wanted.size() && wanted[next] - frame <= trailWarmUpFrames;
-        if (capture || warmUp) {
-            demo.frame(t);
-        } else {
-            demo.timeline.updateTimeline(t);
-        }
+        stepFrame(demo, t, all ? 0 : wanted[next] - frame);
         if (!capture) continue;
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

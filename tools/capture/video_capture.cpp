@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_progress.h"
@@ -157,12 +158,8 @@ int runVideoCapture(const VideoOptions& options) {
         }
         // The timeline runs from 0 on the frame grid, as in a real run.
         const float t = static_cast<float>(static_cast<double>(n) / options.framesPerSecond);
-        if (n < range.first - trailWarmUpFrames) {
-            demo.timeline.updateTimeline(t);
-            continue;
-        }
         if (n == range.first) start = std::chrono::steady_clock::now();
-        demo.frame(t);
+        stepFrame(demo, t, range.first - n);
         if (n < range.first) continue;
         readFrame(width, height, rows, frame);
         const FfmpegPipe::WriteResult result = encoder.write(frame.data(), frame.size());
