@@ -172,10 +172,13 @@ void Studio::handleKey(const platform::InputEvent& event) {
         }
         if (held != nullptr) *held = down;
     }
+    if (down && event.key == Key::escape) {
+        quit_ = true;  // whatever the overlay is doing
+        return;
+    }
     if (!down || event.overlayUsedKeyboard) return;
     const int direction = event.key == Key::right ? 1 : -1;
     switch (event.key) {
-        case Key::escape: quit_ = true; return;
         case Key::space: transport_.togglePlaying(); return;
         case Key::left:
         case Key::right:

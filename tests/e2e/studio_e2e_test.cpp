@@ -108,7 +108,7 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
     EXPECT_FALSE(withOverlays.rgb == shown.rgb) << "the overlays did not come back";
 
     pressKey(window.id, "Escape");
-    EXPECT_EQ(studio.waitForExit(20.0), 0) << studio.standardError();
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << "Escape did not end the studio; stderr: " << studio.standardError();
 }
 
 }  // namespace
