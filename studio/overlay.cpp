@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "demo/frame_replay.h"
 #include "demo/scene_table.h"
 #include "timeline/scene_parameters.h"
 
@@ -93,7 +94,11 @@ void drawTimelineStrip(Transport& transport) {
 void drawInspector(const InspectorView& view) {
     const Timeline& timeline = view.timeline;
     const double t = view.transport.position();
+    const ImGuiIO& io = ImGui::GetIO();
+    // Both windows stay clear of the strip, scrolling when the window is small.
+    const float tallest = std::max(80.0f, io.DisplaySize.y - timelineStripHeight - 16.0f);
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
     ImGui::SetNextWindowBgAlpha(0.8f);
     ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     const BarBeat barBeat = barBeatAt(t);
@@ -133,8 +138,17 @@ void drawInspector(const InspectorView& view) {
                     static_cast<double>(on.depthOfFieldOn), static_cast<double>(on.postProcessOn),
                     static_cast<double>(on.distortOn));
     }
-    if (ImGui::CollapsingHeader("where the time goes", ImGuiTreeNodeFlags_DefaultOpen)) {
-        ImGui::Text("frame %.1f ms (wall, average of the last frames)", view.frameMilliseconds);
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8.0f, io.DisplaySize.y - timelineStripHeight - 8.0f),
+                            ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    ImGui::Begin("Where the time goes", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    {
+        ImGui::Text("frame %.1f ms (wall, average of the last 10 drawn)", view.times.frameMilliseconds);
+        ImGui::Text("last seek %.0f ms (timeline from 0, %d warm-up frames and the frame)",
+                    view.times.seekMilliseconds, trailWarmUpFrames);
         if (!view.timer.available()) {
             ImGui::TextUnformatted("no timer queries in this context");
         } else {

@@ -20,15 +20,19 @@ const char* sceneName(int sceneId);
 constexpr float timelineStripHeight = 56.0f;
 void drawTimelineStrip(Transport& transport);
 
+// The wall times the studio measures itself.
+struct StudioTimes {
+    double frameMilliseconds = 0.0;  // a drawn frame, averaged over the last ten
+    double seekMilliseconds = 0.0;   // the last seek, from its key to the new picture
+};
+
 struct InspectorView {
     const Timeline& timeline;  // as the picture was drawn (the free camera in place)
     const PostSwitches& switches;
     const Transport& transport;
     bool freeCamera = false;
-    double frameMilliseconds = 0.0;  // averaged wall time of a frame
+    const StudioTimes& times;
     const PassTimer& timer;
-    // Shader messages to show (file:line: message), newest last.
-    const std::vector<std::string>& messages;
 };
 void drawInspector(const InspectorView& view);
 // The errors alone, shown even with the inspector closed.

@@ -114,7 +114,7 @@ private:
     bool shift_ = false;
     int pendingWidth_ = 0, pendingHeight_ = 0;
     std::vector<double> frameTimes_;
-    double frameMilliseconds_ = 0.0;
+    StudioTimes timing_;
     std::vector<std::string> messages_;
 };
 
@@ -268,8 +268,7 @@ void Studio::drawOverlays() {
     platform::beginOverlayFrame(window_);
     drawTimelineStrip(transport_);
     if (inspectorOn_) {
-        drawInspector(InspectorView{shown_, demo_.postSwitches, transport_, freeCameraOn_, frameMilliseconds_,
-                                    timer_, messages_});
+        drawInspector(InspectorView{shown_, demo_.postSwitches, transport_, freeCameraOn_, timing_, timer_});
     }
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
@@ -308,13 +307,13 @@ void Studio::run() {
 
         const float t = transport_.frameTime();
         const bool jumped = transport_.takeJump();
-        bool drew = false;
+        bool drew = false, replayed = false;
         if (jumped || replayWanted_) {
             replayDemoTo(demo_, t, seekFramesPerSecond);
             shown_ = demo_.timeline;
             if (freeCameraOn_) drawLive(t);
             replayWanted_ = false;
-            drew = true;
+            drew = replayed = true;
             lastTick = platform::milliseconds();  // the replay's time is not playing time
         } else if (transport_.playing()) {
             demo_.timeline.updateTimeline(t);
@@ -333,13 +332,20 @@ void Studio::run() {
         drawOverlays();
         platform::swapBuffers(window_);
 
+        // Frame times of drawn frames only: a seek's replay is shown apart,
+        // and an idle loop is no frame.
         const uint32_t end = platform::milliseconds();
-        frameTimes_.push_back(static_cast<double>(end - now));
-        if (frameTimes_.size() > static_cast<size_t>(kFrameTimeWindow)) frameTimes_.erase(frameTimes_.begin());
-        double sum = 0.0;
-        for (double value : frameTimes_) sum += value;
-        frameMilliseconds_ = sum / static_cast<double>(frameTimes_.size());
-        if (!drew) std::this_thread::sleep_for(kIdleWait);
+        if (replayed) {
+            timing_.seekMilliseconds = static_cast<double>(end - now);
+        } else if (drew) {
+            frameTimes_.push_back(static_cast<double>(end - now));
+            if (frameTimes_.size() > static_cast<size_t>(kFrameTimeWindow)) frameTimes_.erase(frameTimes_.begin());
+            double sum = 0.0;
+            for (double value : frameTimes_) sum += value;
+            timing_.frameMilliseconds = sum / static_cast<double>(frameTimes_.size());
+        } else {
+            std::this_thread::sleep_for(kIdleWait);
+        }
     }
 }
 
