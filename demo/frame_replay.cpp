@@ -1,10 +1,18 @@
 #include "demo/frame_replay.h"
 
-void stepFrame(Demo& demo, float t, long framesUntilKept) {
-    if (framesUntilKept > trailWarmUpFrames) {
-        demo.timeline.updateTimeline(t);
-    } else {
+#include "demo/scene_table.h"
+
+bool frameReadsEarlierFrames(const Demo& demo, float t) {
+    return sceneRow(chooseScene(t, demo.timeline.beatLength)).trails == Trails::fedBack;
+}
+
+void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime) {
+    const bool draw = framesUntilKept <= 0 ||
+                      (framesUntilKept <= trailWarmUpFrames && frameReadsEarlierFrames(demo, keptTime));
+    if (draw) {
         demo.frame(t);
+    } else {
+        demo.timeline.updateTimeline(t);
     }
 }
 
@@ -15,7 +23,7 @@ void replayDemoTo(Demo& demo, float t, double framesPerSecond) {
     // The grid frames strictly before t; t itself is the kept frame after them.
     long before = 0;
     while (frameTime(before, framesPerSecond) < t) ++before;
-    for (long n = 0; n < before; ++n) stepFrame(demo, frameTime(n, framesPerSecond), before - n);
+    for (long n = 0; n < before; ++n) stepFrame(demo, frameTime(n, framesPerSecond), before - n, t);
     demo.frame(t);
 }
 

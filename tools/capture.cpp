@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     for (long frame = 0; frame <= lastFrame; ++frame) {
         const float t = static_cast<float>(static_cast<double>(frame) / fps);
         const bool capture = all || (next < wanted.size() && wanted[next] == frame);
-        stepFrame(demo, t, all ? 0 : wanted[next] - frame);
+        const long kept = all ? frame : wanted[next];
+        stepFrame(demo, t, kept - frame, static_cast<float>(static_cast<double>(kept) / fps));
         if (!capture) continue;
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
