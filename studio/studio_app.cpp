@@ -112,7 +112,6 @@ private:
     bool pointerCaptured_ = false;
     HeldKeys keys_;
     bool shift_ = false;
-    int pendingWidth_ = 0, pendingHeight_ = 0;
     std::vector<double> frameTimes_;
     StudioTimes timing_;
     std::vector<std::string> messages_;
@@ -142,10 +141,6 @@ void Studio::handle(const platform::InputEvent& event) {
     using platform::InputKind;
     switch (event.kind) {
         case InputKind::quit: quit_ = true; break;
-        case InputKind::resized:
-            pendingWidth_ = event.width;
-            pendingHeight_ = event.height;
-            break;
         case InputKind::keyDown:
         case InputKind::keyUp: handleKey(event); break;
         case InputKind::pointerMotion:
@@ -282,12 +277,15 @@ void Studio::run() {
             handle(event);
         }
         if (quit_) break;
-        if (pendingWidth_ > 0 && (pendingWidth_ != screenWidth || pendingHeight_ != screenHeight)) {
-            resizer_.resize(demo_, pendingWidth_, pendingHeight_);
-            held_.resize(pendingWidth_, pendingHeight_);
+        // The window's size as it is now, whatever events told of it on the
+        // way: the render size follows it as a new window's size would.
+        int width = 0, height = 0;
+        platform::drawableSize(window_, width, height);
+        if (width > 0 && height > 0 && (width != screenWidth || height != screenHeight)) {
+            resizer_.resize(demo_, width, height);
+            held_.resize(width, height);
             replayWanted_ = true;
         }
-        pendingWidth_ = pendingHeight_ = 0;
 
         const uint32_t now = platform::milliseconds();
         const double elapsed = static_cast<double>(now - lastTick) * 0.001;
