@@ -108,11 +108,11 @@ struct PostTimes {
     GLuint query;
     bool recording = false;
     double wallStart = 0, processorStart = 0;
-    std::vector<Samples> passes = std::vector<Samples>(14);
+    std::vector<Samples> passes = std::vector<Samples>(postPassCount);
     double frameWall = 0, frameProcessor = 0;  // the current frame's chain so far
 };
 
-void onPostPass(void* context, int pass, bool starting) {
+void onPostPass(void* context, const PostPassInfo& pass, bool starting) {
     auto* times = static_cast<PostTimes*>(context);
     glFinish();
     if (starting) {
@@ -127,7 +127,7 @@ void onPostPass(void* context, int pass, bool starting) {
     GLuint64 nanoseconds = 0;
     times->demo->glGetQueryObjectui64v(times->query, GL_QUERY_RESULT, &nanoseconds);
     if (!times->recording) return;
-    Samples& s = times->passes[size_t(pass)];
+    Samples& s = times->passes[size_t(pass.pass)];
     s.wall.push_back(wall);
     s.processor.push_back(processor);
     s.timerQuery.push_back(double(nanoseconds) / 1e6);
@@ -199,22 +199,14 @@ bool postTable(int frames) {
             chain.wall.push_back(times.frameWall);
             chain.processor.push_back(times.frameProcessor);
         }
-        const char* names[14] = {"",
-                                 "1 bright pass (half size)",
-                                 "2 chromatic fringe (half size)",
-                                 "3 horizontal blur, level 1",
-                                 "4 horizontal blur, level 2",
-                                 "5 horizontal blur, level 3",
-                                 "6 vertical blur, level 1",
-                                 "7 vertical blur, level 2",
-                                 "8 vertical blur, level 3",
-                                 "9 ambient occlusion (half size)",
-                                 "10 depth of field (half size)",
-                                 "11 composite",
-                                 "12 spectral distortion",
-                                 "13 FXAA into the window"};
+        // The chain's own names, with the size of the half-size passes.
         std::vector<Row> rows;
-        for (int pass = 1; pass <= 13; ++pass) rows.push_back(rowOf(names[pass], times.passes[size_t(pass)]));
+        for (int pass = 0; pass < postPassCount; ++pass) {
+            const PostPassInfo& info = postPassInfo(pass);
+            std::string name = std::to_string(pass + 1) + " " + info.name;
+            if (info.widthDivisor == 2 && info.heightDivisor == 2) name += " (half size)";
+            rows.push_back(rowOf(name, times.passes[size_t(pass)]));
+        }
         const Row total{"the whole chain", median(chain.wall), median(chain.processor), 0.0, true};
         printTable("Post passes at 1280 x 720", rows, &total);
     }

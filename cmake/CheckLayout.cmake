@@ -18,9 +18,8 @@ set(allowed_demo "scenes;effects;text;timeline;assets;gl;core")
 set(allowed_audio "platform;core")
 set(allowed_platform "core")
 set(allowed_app "demo;audio;platform;core")
-# The studio sits beside app: the demo and what it stands on, the music, the
-# platform seam.
-set(allowed_studio "demo;timeline;gl;audio;platform;core")
+# The studio program's folder sits beside app/: the Demo and everything below.
+set(allowed_studio "demo;scenes;effects;text;timeline;assets;gl;core;audio;platform")
 # The timeline names catalogue images through this one GL-free header.
 set(allowed_headers_timeline "assets/catalogue_texture.h")
 

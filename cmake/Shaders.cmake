@@ -4,7 +4,8 @@
 # Resolves the include lines of each GLSL stage against the one include path
 # shaders/ (shared blocks are "common/<name>.glsl" from every folder), validates every resolved text
 # with glslangValidator (a stage that does not compile fails the build), and
-# writes a header in which each stage is one whole constant string. An entry
+# writes a header in which each stage is one whole constant string, with a
+# <Name>Stage record beside it naming the file it came from. An entry
 # with +<DEFINE> embeds a variant of the file with that macro defined. <target>
 # is an interface library that carries the generated header.
 
@@ -55,7 +56,7 @@ function(kalmerion_embed_shaders target)
   add_custom_command(
     OUTPUT ${header} ${resolved_files}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir} ${resolved_dir}
-    COMMAND shader_embed ${header} ${resolved_dir} ${PROJECT_SOURCE_DIR}/shaders ${pairs}
+    COMMAND shader_embed ${header} ${resolved_dir} ${PROJECT_SOURCE_DIR}/shaders ${PROJECT_SOURCE_DIR} ${pairs}
     DEPENDS shader_embed ${sources} ${shared}
     COMMENT "Embedding the GLSL stages of ${target}"
   )

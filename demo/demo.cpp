@@ -24,3 +24,11 @@ ScenePass Demo::scenePass() const {
     view.cameraMatrix.copyFrom(timeline.cameraMatrix);
     return ScenePass{*this, programs, targets, textures, fullscreen.vertexArray, view};
 }
+
+std::vector<ProgramSlot> Demo::programSlots() {
+    std::vector<ProgramSlot> slots = sceneProgramSlots(programs);
+    for (auto owner : {textRenderer.programSlots(), particles.programSlots(), quadRenderer.programSlots()}) {
+        slots.insert(slots.end(), owner.begin(), owner.end());
+    }
+    return slots;
+}

@@ -68,6 +68,12 @@ public:
     // loading the catalogue.
     void renderNoiseTexture();
 
+    // Every program of the Demo and its renderers with what each is made of:
+    // the full-screen programs in the order of building, then text,
+    // particles and quads. A tool may build a new program into a field; the
+    // next frame draws with it (uniforms are looked up by name at each set).
+    std::vector<ProgramSlot> programSlots();
+
     // What the scene passes and the post chain read of this Demo.
     ScenePass scenePass() const;
 

@@ -27,10 +27,9 @@ const SceneRow& sceneRow(int sceneId) {
 
 PostSwitches postSwitchesOf(const SceneRow& row, float t) {
     PostSwitches switches;
-    switches.depthOfFieldOn = row.depthOfField ? 1.0f : 0.0f;
-    switches.postProcessOn = row.postProcess ? 1.0f : 0.0f;
-    bool distort = row.distortion == Distortion::on;
-    if (row.distortion == Distortion::openingFlash) distort = t > 4.0f && t < 6.0f;
-    switches.distortOn = distort ? 1.0f : 0.0f;
+    switches.depthOfField = row.depthOfField;
+    switches.postProcessing = row.postProcess;
+    switches.filmDistortion = row.distortion == Distortion::on;
+    if (row.distortion == Distortion::openingFlash) switches.filmDistortion = t > 4.0f && t < 6.0f;
     return switches;
 }

@@ -52,10 +52,21 @@ float ParticleSystem::nextRandom() {
     return value - 1.0f;
 }
 
+namespace {
+
+const ProgramSource driftSource{"drift particles", &driftVertexShaderStage, &driftFragmentShaderStage};
+const ProgramSource cloudSource{"cloud particles", &cloudVertexShaderStage, &cloudFragmentShaderStage};
+const ProgramSource softSource{"soft particles", &softVertexShaderStage, &softFragmentShaderStage,
+                               &softGeometryShaderStage};
+
+}  // namespace
+
+std::vector<ProgramSlot> ParticleSystem::programSlots() {
+    return {{&driftSource, &driftProgram}, {&cloudSource, &cloudProgram}, {&softSource, &softProgram}};
+}
+
 void ParticleSystem::buildParticles() {
-    buildProgram(driftProgram, driftVertexShader, driftFragmentShader, nullptr, false);
-    buildProgram(cloudProgram, cloudVertexShader, cloudFragmentShader, nullptr, false);
-    buildProgram(softProgram, softVertexShader, softFragmentShader, softGeometryShader, true);
+    for (const ProgramSlot& slot : programSlots()) ::buildProgram(*this, *slot.field, *slot.source);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     for (int array = 0; array < 2; ++array) {

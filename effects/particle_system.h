@@ -4,7 +4,10 @@
 
 #include "assets/texture_loader.h"
 #include "core/vector_math.h"
+#include <vector>
+
 #include "gl/gl_functions.h"
+#include "gl/program_source.h"
 
 // What every particle effect reads: which array, its clock, the point size,
 // the view and the scene's particle controls.
@@ -32,6 +35,9 @@ public:
 
     // A float in [0, 1) from the system's own generator.
     float nextRandom();
+
+    // The three programs with what each is made of, in the order of building.
+    std::vector<ProgramSlot> programSlots();
 
     // Builds the three programs and fills both arrays from the generator.
     void buildParticles();

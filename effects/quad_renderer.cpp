@@ -10,10 +10,20 @@ QuadRenderer::QuadRenderer(GLProcLookup lookup) {
     textureLoader.load(lookup);
 }
 
+namespace {
+
+const ProgramSource tileSource{"tile quad", &worldQuadVertexShaderStage, &tileQuadFragmentShaderStage};
+const ProgramSource sunSource{"sun sprite", &sunSpriteVertexShaderStage, &sunSpriteFragmentShaderStage};
+const ProgramSource screenSource{"screen quad", &screenQuadVertexShaderStage, &screenQuadFragmentShaderStage};
+
+}  // namespace
+
+std::vector<ProgramSlot> QuadRenderer::programSlots() {
+    return {{&tileSource, &tileProgram}, {&sunSource, &sunProgram}, {&screenSource, &screenProgram}};
+}
+
 void QuadRenderer::buildQuadPrograms() {
-    buildProgram(tileProgram, worldQuadVertexShader, tileQuadFragmentShader, nullptr, false);
-    buildProgram(sunProgram, sunSpriteVertexShader, sunSpriteFragmentShader, nullptr, false);
-    buildProgram(screenProgram, screenQuadVertexShader, screenQuadFragmentShader, nullptr, false);
+    for (const ProgramSlot& slot : programSlots()) ::buildProgram(*this, *slot.field, *slot.source);
 }
 
 namespace {

@@ -2,7 +2,10 @@
 
 #include "assets/texture_loader.h"
 #include "core/vector_math.h"
+#include <vector>
+
 #include "gl/gl_functions.h"
+#include "gl/program_source.h"
 
 // Where a 2D quad sits, in normalised device coordinates: its centre and its
 // half-extents.
@@ -20,6 +23,8 @@ class QuadRenderer : public GLFunctions {
 public:
     explicit QuadRenderer(GLProcLookup lookup);
 
+    // The three programs with what each is made of, in the order of building.
+    std::vector<ProgramSlot> programSlots();
     void buildQuadPrograms();
     void buildWorldQuad(float a, float b, float c);
     void buildScreenQuad(float w, float h);

@@ -13,6 +13,10 @@ void GLFunctions::load(GLProcLookup lookup) {
     geometryShader = 0;
 }
 
+void GLFunctions::bindFullscreenVertexInput(ShaderProgram program) const {
+    if (glBindAttribLocation != nullptr) glBindAttribLocation(program, 0, "vertex");
+}
+
 std::vector<const char*> GLFunctions::entryNames() {
     return {
 #define KALMERION_ENTRY_NAME(type, name) #name,
@@ -75,7 +79,7 @@ void GLFunctions::buildProgram(ShaderProgram& programField, const char* vertexSo
     glAttachShader(programField, vertexShader);
     glAttachShader(programField, fragmentShader);
     if (hasGeometry) glAttachShader(programField, geometryShader);
-    if (glBindAttribLocation != nullptr) glBindAttribLocation(programField, 0, "vertex");
+    bindFullscreenVertexInput(programField);
     glLinkProgram(programField);
 #ifdef KALMERION_SHADER_LOGS
     printProgramLog(*this, programField);

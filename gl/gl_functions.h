@@ -85,6 +85,10 @@ struct GLFunctions {
     void buildProgram(ShaderProgram& programField, const char* vertexSource, const char* fragmentSource,
                       const char* geometrySource, bool hasGeometry);
 
+    // Ties the full-screen programs' `vertex` input to attribute 0, where the
+    // triangle feeds it; called between attaching and linking.
+    void bindFullscreenVertexInput(ShaderProgram program) const;
+
     // The standard names of the table's entries, in table order.
     static std::vector<const char*> entryNames();
 };

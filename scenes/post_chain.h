@@ -1,19 +1,21 @@
 #pragma once
 
+#include "scenes/post_passes.h"
 #include "scenes/scene_passes.h"
 
-// The post-processing switches of a frame, each 0.0 or 1.0 as the composite
-// and spectral programs read them.
+// The post-processing switches of a frame. The composite and spectral
+// programs read them as floats (DOFdisable, disable, distort), converted
+// only when they are set.
 struct PostSwitches {
-    float depthOfFieldOn = 1.0f;
-    float postProcessOn = 1.0f;
-    float distortOn = 0.0f;
+    bool depthOfField = true;
+    bool postProcessing = true;
+    bool filmDistortion = false;
 };
 
-// Called before and after each post pass that runs (numbered 1 to 13, so a
-// pass left out leaves a gap) when set, for measuring them.
+// Called before and after each post pass that runs, with its table entry,
+// when set: a measuring tool wraps each pass in its timer.
 struct PostPassHook {
-    void (*call)(void* context, int pass, bool starting) = nullptr;
+    void (*call)(void* context, const PostPassInfo& pass, bool starting) = nullptr;
     void* context = nullptr;
 };
 
@@ -27,12 +29,19 @@ struct PostInputs {
     PostPassHook hook;
 };
 
-// The thirteen post passes after a frame's scene and layers: bright pass,
-// fringe, three horizontal and three vertical blurs, ambient occlusion,
-// depth of field, composite, spectral distortion and FXAA, the last into the
-// window's back buffer. A pass whose result the frame would not read is left
-// out: the depth of field when its switch is off; the blurs, occlusion and
-// depth of field when post-processing is off; and FXAA when post-processing
-// is on (the spectral pass leaves it no contrast to find, so the spectral
-// pass draws into the window instead).
+// Whether a frame with these switches runs the pass. A pass whose result the
+// frame would not read is left out: the depth of field when its switch is
+// off; the blurs, occlusion and depth of field when post-processing is off;
+// and FXAA when post-processing is on (the spectral pass writes alpha 1,
+// where FXAA finds its luma, so it would copy its input unchanged; the
+// spectral pass draws into the window instead). The bright pass and the
+// fringe always run: the next frame's scene pass reads the fringe image.
+bool postPassRuns(PostPass pass, const PostSwitches& switches);
+
+// The composite program for a frame: a variant specialised for its switches
+// where one exists, else the general one.
+ShaderProgram compositeProgramFor(const ScenePrograms& programs, const PostSwitches& switches);
+
+// The post passes of the table after a frame's scene and layers, those that
+// run for the frame's switches, the last into the window's back buffer.
 void drawPostChain(const ScenePass& pass, const PostInputs& inputs, float t);

@@ -3,39 +3,54 @@
 #include "scene_shaders.h"  // generated from scenes/shaders
 #include "scenes/scene_programs.h"
 
-void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone) {
-    ScenePrograms& p = programs;
+namespace {
+
+struct SceneProgramEntry {
+    ProgramSource source;
+    ShaderProgram ScenePrograms::*field;
     // One loading step ends after each program, except that the composite's
     // variants share the composite's step.
-    struct Build {
-        ShaderProgram& program;
-        const char* vertex;
-        const char* fragment;
-        bool endsStep = true;
-    };
-    const Build builds[] = {
-        {p.noiseProgram, fullscreenVertexShader, noiseFragmentShader},
-        {p.depthOfFieldProgram, fullscreenVertexShader, depthOfFieldFragmentShader},
-        {p.fringeProgram, fullscreenVertexShader, fringeFragmentShader},
-        {p.spectralProgram, fullscreenVertexShader, spectralFragmentShader},
-        {p.brightProgram, fullscreenVertexShader, brightFragmentShader},
-        {p.blurHorizontalProgram, fullscreenVertexShader, blurHorizontalFragmentShader},
-        {p.blurVerticalProgram, fullscreenVertexShader, blurVerticalFragmentShader},
-        {p.compositeProgram, fullscreenVertexShader, compositeFragmentShader, false},
-        {p.compositePlainProgram, fullscreenVertexShader, compositePlainFragmentShader, false},
-        {p.compositeLayerProgram, fullscreenVertexShader, compositeLayerFragmentShader},
-        {p.ssaoProgram, fullscreenVertexShader, ssaoFragmentShader},
-        {p.fxaaProgram, fullscreenVertexShader, fxaaFragmentShader},
-        {p.tunnelProgram, sceneVertexShader, tunnelFragmentShader},
-        {p.zoomProgram, sceneVertexShader, zoomFragmentShader},
-        {p.tubesProgram, sceneVertexShader, tubesFragmentShader},
-        {p.metaballProgram, sceneVertexShader, metaballsFragmentShader},
-        {p.spheresProgram, sceneVertexShader, spheresFragmentShader},
-        {p.latticeProgram, sceneVertexShader, latticeFragmentShader},
-        {p.pictureProgram, sceneVertexShader, pictureFragmentShader},
-    };
-    for (const Build& build : builds) {
-        gl.buildProgram(build.program, build.vertex, build.fragment, nullptr, false);
-        if (build.endsStep && stepDone) stepDone();
+    bool endsStep;
+};
+
+using SP = ScenePrograms;
+const ShaderStage* const fullscreen = &fullscreenVertexShaderStage;
+const ShaderStage* const sceneVertex = &sceneVertexShaderStage;
+
+// In the order of building.
+const SceneProgramEntry entries[] = {
+    {{"noise", fullscreen, &noiseFragmentShaderStage}, &SP::noiseProgram, true},
+    {{"depth of field", fullscreen, &depthOfFieldFragmentShaderStage}, &SP::depthOfFieldProgram, true},
+    {{"fringe", fullscreen, &fringeFragmentShaderStage}, &SP::fringeProgram, true},
+    {{"spectral", fullscreen, &spectralFragmentShaderStage}, &SP::spectralProgram, true},
+    {{"bright", fullscreen, &brightFragmentShaderStage}, &SP::brightProgram, true},
+    {{"horizontal blur", fullscreen, &blurHorizontalFragmentShaderStage}, &SP::blurHorizontalProgram, true},
+    {{"vertical blur", fullscreen, &blurVerticalFragmentShaderStage}, &SP::blurVerticalProgram, true},
+    {{"composite", fullscreen, &compositeFragmentShaderStage}, &SP::compositeProgram, false},
+    {{"composite, plain frame", fullscreen, &compositePlainFragmentShaderStage}, &SP::compositePlainProgram, false},
+    {{"composite, layer only", fullscreen, &compositeLayerFragmentShaderStage}, &SP::compositeLayerProgram, true},
+    {{"ambient occlusion", fullscreen, &ssaoFragmentShaderStage}, &SP::ssaoProgram, true},
+    {{"FXAA", fullscreen, &fxaaFragmentShaderStage}, &SP::fxaaProgram, true},
+    {{"tunnel", sceneVertex, &tunnelFragmentShaderStage}, &SP::tunnelProgram, true},
+    {{"zoom", sceneVertex, &zoomFragmentShaderStage}, &SP::zoomProgram, true},
+    {{"tubes", sceneVertex, &tubesFragmentShaderStage}, &SP::tubesProgram, true},
+    {{"metaballs", sceneVertex, &metaballsFragmentShaderStage}, &SP::metaballProgram, true},
+    {{"spheres", sceneVertex, &spheresFragmentShaderStage}, &SP::spheresProgram, true},
+    {{"lattice", sceneVertex, &latticeFragmentShaderStage}, &SP::latticeProgram, true},
+    {{"picture", sceneVertex, &pictureFragmentShaderStage}, &SP::pictureProgram, true},
+};
+
+}  // namespace
+
+std::vector<ProgramSlot> sceneProgramSlots(ScenePrograms& programs) {
+    std::vector<ProgramSlot> slots;
+    for (const SceneProgramEntry& entry : entries) slots.push_back({&entry.source, &(programs.*entry.field)});
+    return slots;
+}
+
+void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone) {
+    for (const SceneProgramEntry& entry : entries) {
+        buildProgram(gl, programs.*entry.field, entry.source);
+        if (entry.endsStep && stepDone) stepDone();
     }
 }

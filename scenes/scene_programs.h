@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/loading_progress.h"
+#include <vector>
+
 #include "gl/gl_functions.h"
+#include "gl/program_source.h"
 
 // The 17 full-screen programs: the post passes, then the scene passes; and
 // two variants of the composite for frames whose switches allow them.
@@ -31,3 +34,6 @@ struct ScenePrograms {
 // with gl's table, one stepDone after each; the composite's variants are
 // built in the composite's step.
 void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone);
+
+// Every program of `programs` with what it is made of, in the order of building.
+std::vector<ProgramSlot> sceneProgramSlots(ScenePrograms& programs);

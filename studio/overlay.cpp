@@ -134,9 +134,8 @@ void drawInspector(const InspectorView& view) {
     }
     if (ImGui::CollapsingHeader("post-processing", ImGuiTreeNodeFlags_DefaultOpen)) {
         const PostSwitches& on = view.switches;
-        ImGui::Text("depthOfFieldOn %.0f   postProcessOn %.0f   distortOn %.0f",
-                    static_cast<double>(on.depthOfFieldOn), static_cast<double>(on.postProcessOn),
-                    static_cast<double>(on.distortOn));
+        ImGui::Text("depth of field %s   post-processing %s   film distortion %s", on.depthOfField ? "on" : "off",
+                    on.postProcessing ? "on" : "off", on.filmDistortion ? "on" : "off");
     }
     ImGui::End();
 

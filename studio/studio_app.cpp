@@ -1,6 +1,9 @@
 #include "studio/studio_app.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -14,6 +17,7 @@
 #include "platform/platform.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
+#include "studio/live_shaders.h"
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
 #include "studio/pass_timer.h"
@@ -70,7 +74,7 @@ struct HeldKeys {
 
 class Studio {
 public:
-    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music)
+    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir)
         : window_(window),
           demo_(demo),
           music_(music),
@@ -79,6 +83,7 @@ public:
           resizer_(platform::glProcAddress) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline;
+        if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
     }
 
     void run();
@@ -90,8 +95,10 @@ private:
     void screenshot();
     void printCamera() const;
     void drawOverlays();
+    // Rebuilds what changed in the shader folder; true when a program was swapped in.
+    bool pollShaders();
 
-    static void postPassCalled(void* context, int pass, bool starting);
+    static void postPassCalled(void* context, const PostPassInfo& pass, bool starting);
     static void stageCalled(void* context, FrameStage stage, bool starting);
 
     platform::GLWindow* window_;
@@ -114,13 +121,15 @@ private:
     bool shift_ = false;
     std::vector<double> frameTimes_;
     StudioTimes timing_;
-    std::vector<std::string> messages_;
+    std::unique_ptr<LiveShaders> live_;
+    int compilesSeen_ = 0;
+    std::vector<std::string> messages_;  // the shader problems, as the overlay shows them
 };
 
-void Studio::postPassCalled(void* context, int pass, bool starting) {
+void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
     auto* studio = static_cast<Studio*>(context);
     if (starting) {
-        studio->timer_.beginPass("post pass " + std::to_string(pass));
+        studio->timer_.beginPass(std::string("post: ") + pass.name);
     } else {
         studio->timer_.endPass();
     }
@@ -258,6 +267,35 @@ void Studio::drawLive(float t) {
     demo_.timeline = scripted;  // the timeline carries its own camera on
 }
 
+bool Studio::pollShaders() {
+    if (!live_) return false;
+    const int swapped = live_->poll(demo_);
+    if (live_->compileCount() != compilesSeen_) {
+        // Every attempt once on standard error, so that a terminal or a
+        // test sees what the overlay shows.
+        compilesSeen_ = live_->compileCount();
+        for (const LiveRebuild& rebuild : live_->lastRebuilds()) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(rebuild.finished - rebuild.changeSeen).count();
+            std::fprintf(stderr, "kalmerion-studio: %s %s (%.0f ms after the change was seen)\n",
+                         rebuild.built ? "rebuilt" : "failed to build", rebuild.program.c_str(), ms);
+        }
+    }
+    std::vector<std::string> messages;
+    for (const LiveShaderMessage& message : live_->messages()) messages.push_back(message.describe());
+    if (messages != messages_) {
+        for (const std::string& message : messages) {
+            if (std::find(messages_.begin(), messages_.end(), message) == messages_.end()) {
+                std::fprintf(stderr, "kalmerion-studio: shader: %s\n", message.c_str());
+            }
+        }
+        if (messages.empty()) std::fprintf(stderr, "kalmerion-studio: every shader builds again\n");
+        messages_ = messages;
+    }
+    std::fflush(stderr);
+    return swapped > 0;
+}
+
 void Studio::drawOverlays() {
     if (overlaysHidden_) return;
     platform::beginOverlayFrame(window_);
@@ -302,6 +340,10 @@ void Studio::run() {
             move.fast = shift_;
             freeCamera_.move(move, elapsed);
         }
+
+        // A new program shows at once: playing, in the next frame; paused,
+        // by drawing the moment again exactly.
+        if (pollShaders() && !transport_.playing()) replayWanted_ = true;
 
         const float t = transport_.frameTime();
         const bool jumped = transport_.takeJump();
@@ -357,6 +399,12 @@ bool musicFileOpens(const char* path) {
 }  // namespace
 
 int runStudio(const StudioOptions& options) {
+    if (!options.shaderDir.empty() && !std::filesystem::is_directory(options.shaderDir + "/scenes/shaders")) {
+        std::fprintf(stderr, "kalmerion-studio: %s holds no scenes/shaders folder (--shaders wants the folder "
+                     "that holds scenes/shaders, effects/shaders, text/shaders and shaders/common)\n",
+                     options.shaderDir.c_str());
+        return 2;
+    }
     if (!platform::initialize()) {
         std::fprintf(stderr, "kalmerion-studio: no display to open a window on\n");
         return 1;
@@ -405,7 +453,7 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music);
+        Studio studio(window, demo, music, options.shaderDir);
         studio.run();
     }
     music.stop();

@@ -9,8 +9,16 @@ TextRenderer::TextRenderer(GLProcLookup lookup) {
     textureLoader.load(lookup);
 }
 
+namespace {
+
+const ProgramSource textSource{"text", &textVertexShaderStage, &textFragmentShaderStage};
+
+}  // namespace
+
+std::vector<ProgramSlot> TextRenderer::programSlots() { return {{&textSource, &textProgram}}; }
+
 void TextRenderer::init() {
-    buildProgram(textProgram, textVertexShader, textFragmentShader, nullptr, false);
+    ::buildProgram(*this, textProgram, textSource);
     const EmbeddedFile atlas = font();
     fontAtlas = textureLoader.loadPngTexture(atlas.bytes, atlas.size, TextureFilter::linear, TextureWrap::repeat);
     glBindTexture(GL_TEXTURE_2D, 0);

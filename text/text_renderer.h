@@ -1,7 +1,10 @@
 #pragma once
 
 #include "assets/texture_loader.h"
+#include <vector>
+
 #include "gl/gl_functions.h"
+#include "gl/program_source.h"
 
 // Where a string starts and how large it is: the pen start (x, y) in
 // normalised device coordinates and the size of one atlas texel.
@@ -24,6 +27,9 @@ struct TextColour {
 class TextRenderer : public GLFunctions {
 public:
     explicit TextRenderer(GLProcLookup lookup);
+
+    // The text program with what it is made of.
+    std::vector<ProgramSlot> programSlots();
 
     // Builds the text program, uploads the font atlas and makes the one
     // vertex array and two buffers that every draw refills.

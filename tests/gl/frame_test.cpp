@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/screen_size.h"
@@ -70,6 +71,69 @@ TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
     EXPECT_EQ(after.framebuffer, before.framebuffer + 1);
     EXPECT_EQ(after.program, before.program + 1);
     // Any GL error during those frames fails the test in the harness.
+}
+
+// What the measuring hook sees of one run of the post chain: each pass by
+// name, and whether it drew into the window.
+struct HookLog {
+    std::vector<std::string> passes;
+    std::vector<bool> intoWindow;
+    int unbalanced = 0;  // a finish without its start, or a start without its finish
+    bool open = false;
+};
+
+void logPass(void* context, const PostPassInfo& pass, bool starting) {
+    auto* log = static_cast<HookLog*>(context);
+    if (starting) {
+        log->unbalanced += log->open;
+        log->open = true;
+        log->passes.push_back(pass.name);
+        return;
+    }
+    log->unbalanced += !log->open;
+    log->open = false;
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    log->intoWindow.push_back(framebuffer == 0);
+}
+
+TEST_F(WholeFrame, PostPassesRunByTheSwitchesInOrderTheLastIntoTheWindow) {
+    const std::vector<std::string> bloomAndOcclusion = {
+        "horizontal blur, level 1", "horizontal blur, level 2", "horizontal blur, level 3",
+        "vertical blur, level 1",   "vertical blur, level 2",   "vertical blur, level 3",
+        "ambient occlusion"};
+    auto concat = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        PostSwitches switches;
+        std::vector<std::string> passes;
+    };
+    const Case cases[] = {
+        {{true, true, false},
+         concat({{"bright pass", "chromatic fringe"}, bloomAndOcclusion,
+                 {"depth of field", "composite", "spectral distortion"}})},
+        {{false, true, true},
+         concat({{"bright pass", "chromatic fringe"}, bloomAndOcclusion, {"composite", "spectral distortion"}})},
+        {{true, false, true}, {"bright pass", "chromatic fringe", "composite", "spectral distortion", "FXAA"}},
+    };
+    for (const Case& c : cases) {
+        HookLog log;
+        PostInputs inputs;
+        inputs.switches = c.switches;
+        inputs.hook = {logPass, &log};
+        drawPostChain(demo->scenePass(), inputs, 10.0f);
+        const std::string label = std::string("depth of field ") + (c.switches.depthOfField ? "on" : "off") +
+                                  ", post-processing " + (c.switches.postProcessing ? "on" : "off");
+        EXPECT_EQ(log.passes, c.passes) << label;
+        EXPECT_EQ(log.unbalanced, 0) << label;
+        EXPECT_FALSE(log.open) << label;
+        std::vector<bool> window(c.passes.size(), false);
+        window.back() = true;
+        EXPECT_EQ(log.intoWindow, window) << label << ": only the last pass draws the window";
+    }
 }
 
 TEST_F(WholeFrame, LatticeAtOneHundredSecondsShowsItsCloudParticles) {

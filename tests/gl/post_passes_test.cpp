@@ -8,6 +8,7 @@
 #include "gl/uniforms.h"
 #include "gl_test_harness.h"
 #include "scene_shaders.h"
+#include "scenes/post_passes.h"
 
 namespace {
 
@@ -271,16 +272,12 @@ protected:
         setUniform(gl, composite, "DOFdisable", dofSwitch);
         setUniform(gl, composite, "disable", disableSwitch);
         setUniform(gl, composite, "overlay", overlayAmount);
-        bindSampler(gl, composite, "fboTexture", 0, GL_TEXTURE_2D, scene);
-        bindSampler(gl, composite, "DirtTexture", 1, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "SunTexture", 2, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "BloomTexture1", 3, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "BloomTexture2", 4, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "BloomTexture3", 5, GL_TEXTURE_2D, black);
-        bindSampler(gl, composite, "PostTexture", 6, GL_TEXTURE_2D, post);
-        bindSampler(gl, composite, "SSAOTexture", 7, GL_TEXTURE_2D, white);
-        bindSampler(gl, composite, "DoFTexture", 8, GL_TEXTURE_2D, dofImage);
-        bindSampler(gl, composite, "OverlayTexture", 9, GL_TEXTURE_2D, overlayImage);
+        // In the chain's unit order: scene, dirt, sun, the three bloom
+        // levels, layer, occlusion (white: none), depth of field, overlay.
+        const GLuint textures[10] = {scene, black, black, black, black, black, post, white, dofImage, overlayImage};
+        for (int unit = 0; unit < 10; ++unit) {
+            bindSampler(gl, composite, compositeInputs[unit].sampler, unit, GL_TEXTURE_2D, textures[unit]);
+        }
         gl.glActiveTexture(GL_TEXTURE0);
         const RenderTarget out = target(8, 8);
         gl.glUseProgram(composite);
@@ -367,8 +364,6 @@ Pixels patternImage(int w, int h, int seed) {
 // whole frames with those switches).
 TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
     const int w = 48, h = 27;
-    const char* names[] = {"fboTexture",    "DirtTexture",    "SunTexture",  "BloomTexture1", "BloomTexture2",
-                           "BloomTexture3", "PostTexture",    "SSAOTexture", "DoFTexture",    "OverlayTexture"};
     std::vector<GLuint> inputs;
     for (int i = 0; i < 10; ++i) inputs.push_back(uploadFloatTexture(w, h, patternImage(w, h, i)));
     const RenderTarget out = target(w, h);
@@ -383,7 +378,9 @@ TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
         setUniform(gl, program, "disable", on.disable);
         setUniform(gl, program, "overlay", 0.6f);
         setUniform(gl, program, "resolution", float(w), float(h));
-        for (int i = 0; i < 10; ++i) bindSampler(gl, program, names[i], i, GL_TEXTURE_2D, inputs[size_t(i)]);
+        for (int i = 0; i < 10; ++i) {
+            bindSampler(gl, program, compositeInputs[i].sampler, i, GL_TEXTURE_2D, inputs[size_t(i)]);
+        }
         gl.glActiveTexture(GL_TEXTURE0);
         drawPass(gl, out, GL_COLOR_ATTACHMENT0, overwritePass, triangle.vertexArray);
         return readPixels(out);
