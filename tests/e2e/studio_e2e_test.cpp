@@ -208,16 +208,24 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     ASSERT_NE(original.find("ColourOut = vec4(colour * fade, 1.0);"), std::string::npos);
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--shaders", shaders});
+    const std::string frames = makeWorkDir("");
+    const std::string output = runCommand(kCapture + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
+                                          " 50 '" + frames + "' 99.84 2>&1");
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+
     std::string keys = "--delay 20 space h Home";  // paused, bare, then 99.84 s in the lattice
     for (int i = 0; i < 52; ++i) keys += " shift+Right";
     pressKey(window.id, keys);
-    ScreenImage before, again;
-    for (int attempt = 0; attempt < 120; ++attempt) {  // until the seek's picture stands
+    ScreenImage before;
+    int difference = 256;
+    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
         sleepSeconds(0.5);
-        again = grabWindow();
-        if (!before.rgb.empty() && again.rgb == before.rgb) break;
-        before = again;
+        before = grabWindow();
+        difference = largestDifference(before, expected, int(width), int(height));
     }
+    ASSERT_LE(difference, 1) << "the seek's picture never appeared";
 
     // A syntax error on line 12: the old program goes on, the line is named.
     std::string broken = original;
