@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "demo/frame_replay.h"
 #include "demo/scene_table.h"
 #include "timeline/scene_parameters.h"
 
@@ -146,8 +145,7 @@ void drawInspector(const InspectorView& view) {
     ImGui::Begin("Where the time goes", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     {
         ImGui::Text("frame %.1f ms (wall, average of the last 10 drawn)", view.times.frameMilliseconds);
-        ImGui::Text("last seek %.0f ms (timeline from 0, %d warm-up frames and the frame)",
-                    view.times.seekMilliseconds, trailWarmUpFrames);
+        ImGui::Text("last seek %.0f ms (from the key to the new picture)", view.times.seekMilliseconds);
         if (!view.timer.available()) {
             ImGui::TextUnformatted("no timer queries in this context");
         } else {
