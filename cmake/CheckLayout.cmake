@@ -3,7 +3,9 @@
 # Dependencies point one way. Every #include "folder/..." line of the
 # program's folders must name the folder itself or one it may depend on, and
 # operating-system, SDL, ImGui and decoder headers belong to the platform
-# backends and to the audio decoder's own file. Fails with the offending lines.
+# backends and to the audio decoder's own file; the studio draws its overlay
+# with Dear ImGui's own API (imgui.h alone: its backends stay in platform/).
+# Fails with the offending lines.
 
 set(allowed_core "")
 set(allowed_gl "core")
@@ -43,7 +45,8 @@ foreach(folder ${folders})
           endif()
         endif()
       elseif(line MATCHES "${system_header_pattern}")
-        if(NOT folder STREQUAL "platform" AND NOT source MATCHES "^audio/mp3_decoder_[a-z0-9_]+\\.cpp$")
+        if(NOT folder STREQUAL "platform" AND NOT source MATCHES "^audio/mp3_decoder_[a-z0-9_]+\\.cpp$"
+           AND NOT (folder STREQUAL "studio" AND line STREQUAL "#include <imgui.h>"))
           string(APPEND problems "  ${source}: a platform header outside platform/: ${line}\n")
         endif()
       endif()

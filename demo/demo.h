@@ -17,6 +17,18 @@
 #include "text/text_renderer.h"
 #include "timeline/timeline.h"
 
+// The parts of a frame's drawing half before the post chain, announced to a
+// FrameStageHook (for measuring them).
+enum class FrameStage {
+    scenePass,  // the scene's full-screen pass
+    layers,     // its sprites, particles, 2D quads and text
+};
+
+struct FrameStageHook {
+    void (*call)(void* context, FrameStage stage, bool starting) = nullptr;
+    void* context = nullptr;
+};
+
 // The one object that turns a time into a frame, and the owner of every GPU
 // resource. Its timeline half (scene, parameters, camera) is a Timeline of its
 // own and needs no GL context.
@@ -39,6 +51,15 @@ public:
     // Needs the GL context.
     void frame(float t);
 
+    // The drawing half alone, for the timeline as it stands (frame() runs
+    // the timeline half first): a caller may move the camera in between.
+    void drawFrame(float t);
+
+    // Clears the images a frame carries into the next (the fringe image the
+    // trail feedback reads, the layer buffer) to what fresh targets hold,
+    // so that a replay from 0 starts as a new run does.
+    void clearCarriedImages();
+
     // The scene pass of a scene at frame time t, on the scene's own clock as
     // the frame draws it.
     void drawSceneOf(int scene, float t);
@@ -59,6 +80,8 @@ public:
     // Called before and after each of the thirteen post passes when set (for
     // measuring them); the demo leaves it unset.
     PostPassHook postPassHook;
+    // Called around the scene pass and around its layers when set.
+    FrameStageHook stageHook;
 
     Timeline timeline;
     TextureLoader textureLoader;

@@ -11,6 +11,10 @@
 
 void Demo::frame(float t) {
     timeline.updateTimeline(t);
+    drawFrame(t);
+}
+
+void Demo::drawFrame(float t) {
     drawSceneAndLayers(t);
     const SceneParameters& p = timeline.sceneParameters;
     PostInputs inputs;
@@ -38,8 +42,15 @@ void Demo::drawSceneOf(int scene, float t) {
 void Demo::drawSceneAndLayers(float t) {
     const SceneRow& row = sceneRow(timeline.sceneId);
     postSwitches = postSwitchesOf(row, t);
+    const auto announce = [this](FrameStage stage, bool starting) {
+        if (stageHook.call != nullptr) stageHook.call(stageHook.context, stage, starting);
+    };
+    announce(FrameStage::scenePass, true);
     drawSceneOf(timeline.sceneId, t);
+    announce(FrameStage::scenePass, false);
+    announce(FrameStage::layers, true);
     (this->*row.layers)(t);
+    announce(FrameStage::layers, false);
 }
 
 ParticleDraw Demo::particleDraw(int arrayIndex, float t, float fade) const {

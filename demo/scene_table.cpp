@@ -7,14 +7,14 @@ namespace {
 
 // By scene number; row 0 stands for "no scene yet" and is never drawn.
 const SceneRow sceneTable[sceneCount + 1] = {
-    {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off},
-    {Scene::tunnel, drawTunnelScene, nullptr, &Demo::drawTunnelLayers, true, true, Distortion::off},
-    {Scene::zoom, drawZoomScene, nullptr, &Demo::drawZoomLayers, false, true, Distortion::off},
-    {Scene::tubes, drawTubesScene, nullptr, &Demo::drawTubesLayers, false, true, Distortion::openingFlash},
-    {Scene::metaballs, drawMetaballScene, nullptr, &Demo::drawMetaballLayers, false, true, Distortion::on},
-    {Scene::spheres, drawSpheresScene, nullptr, &Demo::drawSpheresLayers, false, true, Distortion::off},
-    {Scene::lattice, drawLatticeScene, latticeClock, &Demo::drawLatticeLayers, false, true, Distortion::off},
-    {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off},
+    {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off, Trails::none},
+    {Scene::tunnel, drawTunnelScene, nullptr, &Demo::drawTunnelLayers, true, true, Distortion::off, Trails::fedBack},
+    {Scene::zoom, drawZoomScene, nullptr, &Demo::drawZoomLayers, false, true, Distortion::off, Trails::none},
+    {Scene::tubes, drawTubesScene, nullptr, &Demo::drawTubesLayers, false, true, Distortion::openingFlash, Trails::fedBack},
+    {Scene::metaballs, drawMetaballScene, nullptr, &Demo::drawMetaballLayers, false, true, Distortion::on, Trails::none},
+    {Scene::spheres, drawSpheresScene, nullptr, &Demo::drawSpheresLayers, false, true, Distortion::off, Trails::none},
+    {Scene::lattice, drawLatticeScene, latticeClock, &Demo::drawLatticeLayers, false, true, Distortion::off, Trails::none},
+    {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off, Trails::none},
 };
 
 }  // namespace

@@ -10,6 +10,11 @@ class Demo;
 // opening flash of the tube flight (4 s < t < 6 s).
 enum class Distortion { off, on, openingFlash };
 
+// Whether a scene's pass mixes in the previous frame's fringe image (its
+// trail feedback): only then does its picture depend on the frames drawn
+// before it.
+enum class Trails { none, fedBack };
+
 // One row per scene: how the drawing half draws it. The timeline half
 // (scene choice and each scene's update) reads the section table in
 // timeline/sections.h with the same Scene numbers.
@@ -25,6 +30,7 @@ struct SceneRow {
     bool depthOfField;
     bool postProcess;
     Distortion distortion;
+    Trails trails;
 };
 
 // The row of a scene number 1 to 7.

@@ -59,6 +59,11 @@ struct GLWindowSettings {
     // (initialize() need not have succeeded). Implies hidden; title,
     // fullscreen and vsync do not apply. One such context at a time.
     bool offscreenOnly = false;
+    // Interactive programs (the studio): the user may resize the window, and
+    // every input event is kept for takeInputEvent instead of only the few
+    // the demo answers.
+    bool resizable = false;
+    bool interactiveInput = false;
 };
 
 // A window that is never shown, for rendering off screen (tools, tests).
@@ -178,5 +183,68 @@ AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes);
 
 // Stops playback at once and closes the device. Accepts null.
 void closeAudioPlayback(AudioPlayback* playback);
+
+// Interactive use (the studio): holds playback (silence while held) or lets
+// it go on, and moves the next sample played to `byteOffset` of the buffer
+// (rounded down to a whole sample frame; past the end is silence). Both
+// accept null. The SDL backend has them; the Windows build has no studio.
+void holdAudioPlayback(AudioPlayback* playback, bool held);
+void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset);
+
+}  // namespace platform
+
+// ---------------------------------------------------------------------------
+// Interactive use: the studio, a second program over the same libraries. It
+// reads every input event, follows a resizable window and draws a Dear ImGui
+// overlay over the picture (the SDL backend hosts ImGui's platform and
+// renderer halves; callers only issue ImGui widget calls between
+// beginOverlayFrame and endOverlayFrame). The SDL backend fills this part;
+// the Windows build has no studio and leaves it out.
+namespace platform {
+
+enum class Key { other, escape, space, tab, enter, left, right, up, down, pageUp, pageDown, home, end, f12, character };
+
+struct KeyModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+enum class InputKind { none, quit, keyDown, keyUp, buttonDown, buttonUp, pointerMotion, resized, other };
+
+struct InputEvent {
+    InputKind kind = InputKind::none;
+    Key key = Key::other;
+    char character = 0;  // Key::character: the key's own character, lower case ('a', '7', '[')
+    KeyModifiers modifiers;
+    bool repeat = false;  // a key held down and repeating
+    int button = 0;       // 1 left, 2 middle, 3 right
+    int x = 0, y = 0;     // pointer position in window pixels, top left origin
+    int dx = 0, dy = 0;   // pointer motion since the last motion event (also while captured)
+    int width = 0, height = 0;  // resized: the new drawable size in pixels
+    // The overlay used the event (a click on one of its windows, typing
+    // into one of its fields): the program should not act on it as well.
+    bool overlayUsedPointer = false;
+    bool overlayUsedKeyboard = false;
+};
+
+// Takes at most one event, without waiting; kind none when the queue is
+// empty. Escape is a key like any other here; closing the window is quit.
+InputEvent takeInputEvent(GLWindow* window);
+
+// The size of the window's drawable in pixels.
+void drawableSize(GLWindow* window, int& width, int& height);
+
+// Hides the pointer and reports only its motion (mouse look), or gives it back.
+void capturePointer(GLWindow* window, bool captured);
+
+// Starts ImGui for the window. False when its backends cannot start.
+bool openOverlay(GLWindow* window);
+// Starts an overlay frame covering the window.
+void beginOverlayFrame(GLWindow* window);
+// Renders the frame's overlay into the current draw framebuffer.
+void endOverlayFrame(GLWindow* window);
+// Stops ImGui; closeGLWindow does it as well. Accepts a window without one.
+void closeOverlay(GLWindow* window);
 
 }  // namespace platform

@@ -30,3 +30,27 @@ struct SceneParameters {
     Vec3 spritePosition{0.0f, 0.0f, 0.0f};
     CatalogueTexture overlayTexture = CatalogueTexture::none;
 };
+
+// The scalar parameters by name, in the block's order: for every tool that
+// shows them (the timeline dump, the studio's inspector).
+struct NamedSceneParameter {
+    const char* name;
+    float SceneParameters::*field;
+};
+
+constexpr NamedSceneParameter namedSceneParameters[] = {
+    {"motionValue", &SceneParameters::motionValue},
+    {"sceneFade", &SceneParameters::sceneFade},
+    {"overlayAmount", &SceneParameters::overlayAmount},
+    {"layerFade", &SceneParameters::layerFade},
+    {"fieldOfView", &SceneParameters::fieldOfView},
+    {"focalDepth", &SceneParameters::focalDepth},
+    {"fstop", &SceneParameters::fstop},
+    {"sceneControl", &SceneParameters::sceneControl},
+    {"rotSpeed", &SceneParameters::rotSpeed},
+    {"trails", &SceneParameters::trails},
+    {"particleFade", &SceneParameters::particleFade},
+    {"particleControl1", &SceneParameters::particleControl1},
+    {"particleControl2", &SceneParameters::particleControl2},
+    {"particleControl3", &SceneParameters::particleControl3},
+};

@@ -56,20 +56,7 @@ void printFrame(const Timeline& demo, float t) {
     std::printf("{\"t\":");
     printFloat(t);
     std::printf(",\"sceneId\":%d", static_cast<int>(demo.sceneId));
-    printField("motionValue", p.motionValue);
-    printField("sceneFade", p.sceneFade);
-    printField("overlayAmount", p.overlayAmount);
-    printField("layerFade", p.layerFade);
-    printField("fieldOfView", p.fieldOfView);
-    printField("focalDepth", p.focalDepth);
-    printField("fstop", p.fstop);
-    printField("sceneControl", p.sceneControl);
-    printField("rotSpeed", p.rotSpeed);
-    printField("trails", p.trails);
-    printField("particleFade", p.particleFade);
-    printField("particleControl1", p.particleControl1);
-    printField("particleControl2", p.particleControl2);
-    printField("particleControl3", p.particleControl3);
+    for (const NamedSceneParameter& parameter : namedSceneParameters) printField(parameter.name, p.*parameter.field);
     printVec3("spritePosition", p.spritePosition);
     if (p.overlayTexture == CatalogueTexture::none) {
         std::printf(",\"overlayTexture\":null");

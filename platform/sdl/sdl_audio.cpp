@@ -64,4 +64,18 @@ void closeAudioPlayback(AudioPlayback* playback) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void holdAudioPlayback(AudioPlayback* playback, bool held) {
+    if (playback == nullptr) return;
+    SDL_PauseAudioDevice(playback->device, held ? 1 : 0);
+}
+
+void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset) {
+    if (playback == nullptr) return;
+    const uint32_t frame = byteOffset & ~3u;
+    // The callback reads the position on the audio thread: move it between two calls.
+    SDL_LockAudioDevice(playback->device);
+    playback->position = frame < playback->bytes ? frame : playback->bytes;
+    SDL_UnlockAudioDevice(playback->device);
+}
+
 }  // namespace platform

@@ -17,7 +17,12 @@ struct GLWindow {
     bool fullscreen = false;
     bool filtersEvents = false;  // the events the demo never answers are dropped while it is open
     EglOffscreen* offscreen = nullptr;  // set instead of window and context for a context without a window
+    bool overlay = false;               // ImGui runs on this window (interactive use)
 };
+
+SDL_Window* sdlWindowOf(GLWindow* window) { return window != nullptr ? window->window : nullptr; }
+void* sdlContextOf(GLWindow* window) { return window != nullptr ? window->context : nullptr; }
+bool& overlayOpenOf(GLWindow* window) { return window->overlay; }
 
 bool initialize() {
     // A demo is watched, not operated: keep the screen saver and monitor
@@ -146,6 +151,7 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     result->fullscreen = settings.fullscreen;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (settings.resizable && !settings.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
     int x = 0, y = 0;
     SDL_DisplayMode mode{};
     if (settings.fullscreen) {
@@ -193,8 +199,10 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     }
 
     if (!settings.hidden) {
-        keepOnlyAnsweredEvents(true);
-        result->filtersEvents = true;
+        if (!settings.interactiveInput) {
+            keepOnlyAnsweredEvents(true);
+            result->filtersEvents = true;
+        }
         SDL_ShowWindow(result->window);
         SDL_RaiseWindow(result->window);
     }
@@ -222,6 +230,7 @@ void closeGLWindow(GLWindow* window) {
         delete window;
         return;
     }
+    closeOverlay(window);
     if (window->context != nullptr) {
         SDL_GL_MakeCurrent(window->window, nullptr);
         SDL_GL_DeleteContext(window->context);

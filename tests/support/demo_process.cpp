@@ -16,7 +16,11 @@
 #include <thread>
 
 bool DemoProcess::start(const std::string& executable, const std::string& workDir,
-                        const std::vector<std::string>& environment) {
+                        const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     workDir_ = workDir;
     pid_ = fork();
     if (pid_ < 0) return false;
@@ -36,7 +40,7 @@ bool DemoProcess::start(const std::string& executable, const std::string& workDi
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     return true;
@@ -70,6 +74,13 @@ bool DemoProcess::running() {
 
 std::string DemoProcess::standardError() const {
     std::ifstream file(workDir_ + "/stderr.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string DemoProcess::standardOutput() const {
+    std::ifstream file(workDir_ + "/stdout.txt");
     std::stringstream text;
     text << file.rdbuf();
     return text.str();

@@ -11,11 +11,15 @@
 // X tools (xdotool) that drive it as a person would.
 class DemoProcess {
 public:
-    // Starts the executable with `workDir` as its working folder; standard
-    // output and error go to files in that folder. Each entry of
-    // `environment` is NAME=value to set, or a bare NAME to remove.
+    // Starts the executable with `workDir` as its working folder and the
+    // arguments given; standard output and error go to files in that folder.
+    // Each entry of `environment` is NAME=value to set, or a bare NAME to
+    // remove.
     bool start(const std::string& executable, const std::string& workDir,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {});
+
+    // What the process wrote to standard output so far.
+    std::string standardOutput() const;
 
     // Waits up to `seconds` for the process to end; its exit status, or -1
     // when it is still running (it is then killed) or died of a signal.

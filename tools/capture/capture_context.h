@@ -14,8 +14,3 @@ platform::GLWindow* openCaptureContext(const char* title, int width, int height)
 
 // Releases the context and the platform layer. Accepts null.
 void closeCaptureContext(platform::GLWindow* context);
-
-// The frames drawn in full before the first one kept, so that the trail
-// feedback (the previous frame's fringe image) has built up as in a real run;
-// earlier frames only step the timeline.
-constexpr int trailWarmUpFrames = 8;

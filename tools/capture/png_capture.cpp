@@ -7,6 +7,7 @@
 
 #include "app/run_loop.h"
 #include "demo/demo.h"
+#include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_status.h"
@@ -82,12 +83,8 @@ int runPngCapture(const PngCaptureOptions& options) {
     for (long frame = 0; frame <= lastFrame; ++frame) {
         const float t = static_cast<float>(static_cast<double>(frame) / fps);
         const bool capture = all || (next < wanted.size() && wanted[next] == frame);
-        const bool warmUp = !all && next < wanted.size() && wanted[next] - frame <= trailWarmUpFrames;
-        if (capture || warmUp) {
-            demo.frame(t);
-        } else {
-            demo.timeline.updateTimeline(t);
-        }
+        const long kept = all ? frame : wanted[next];
+        stepFrame(demo, t, kept - frame, static_cast<float>(static_cast<double>(kept) / fps));
         if (!capture) continue;
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_files.h"
@@ -94,12 +95,9 @@ int runVideoCapture(const VideoOptions& options) {
         }
         // The timeline runs from 0 on the frame grid, as in a real run.
         const float t = static_cast<float>(static_cast<double>(n) / options.framesPerSecond);
-        if (n < range.first - trailWarmUpFrames) {
-            demo.timeline.updateTimeline(t);
-            continue;
-        }
         if (n == range.first) start = std::chrono::steady_clock::now();
-        demo.frame(t);
+        const long kept = n < range.first ? range.first : n;
+        stepFrame(demo, t, kept - n, static_cast<float>(static_cast<double>(kept) / options.framesPerSecond));
         if (n < range.first) continue;
         readFrame(width, height, rows, frame);
         const FfmpegPipe::WriteResult result = encoder.write(frame.data(), frame.size());

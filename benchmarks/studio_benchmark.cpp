@@ -1,0 +1,111 @@
+// What the studio makes a developer wait for, at 1280 x 720 (or WxH):
+//  - a seek: from the key to the new picture, i.e. the timeline re-stepped
+//    from 0 and the warm-up frames and the frame itself drawn and finished,
+//    for a jump to the start of every section and to 99.84 s;
+//
+//   studio_benchmark [RUNS] [WxH]
+//
+// Each figure is the median of RUNS (default 3) runs: the wall time with the
+// work finished, and the processor time of the whole process (every
+// rasteriser thread of a software renderer included). Needs an X server.
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/screen_size.h"
+#include "demo/demo.h"
+#include "demo/frame_replay.h"
+#include "median.h"
+#include "platform/platform.h"
+#include "studio/transport.h"
+
+namespace {
+
+double processMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double wallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Measured {
+    double wall = 0.0, processor = 0.0;
+};
+
+template <class Work>
+Measured measure(int runs, Work&& work) {
+    std::vector<double> wall, processor;
+    for (int run = 0; run < runs; ++run) {
+        glFinish();
+        const double w0 = wallMilliseconds(), p0 = processMilliseconds();
+        work();
+        glFinish();
+        wall.push_back(wallMilliseconds() - w0);
+        processor.push_back(processMilliseconds() - p0);
+    }
+    return Measured{median(wall), median(processor)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int width = 1280, height = 720;
+    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: %s [RUNS] [WxH]\n", argv[0]);
+        return 2;
+    }
+    if (!platform::initialize()) {
+        std::fprintf(stderr, "studio_benchmark: needs an X server\n");
+        return 1;
+    }
+    screenWidth = static_cast<int16_t>(width);
+    screenHeight = static_cast<int16_t>(height);
+    platform::GLWindow* window = platform::openGLWindow(platform::offscreenSettings("studio_benchmark", width, height));
+    if (window == nullptr) {
+        std::fprintf(stderr, "studio_benchmark: no OpenGL 3.3 context\n");
+        return 1;
+    }
+    Demo demo(platform::glProcAddress);
+    demo.init(nullptr);
+    // Every program compiled by the driver on first use before measuring.
+    for (const SceneSection& section : sceneSections) demo.frame(seekFrameTime(sceneStartFrame(section.scene)) + 1.0f);
+
+    std::printf("Seek to the new picture at %d x %d, median of %d runs, ms\n\n", width, height, runs);
+    std::printf("| target | time | timeline from 0 (wall) | whole seek (wall) | whole seek (CPU) |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    struct Target {
+        std::string name;
+        long frame;
+    };
+    std::vector<Target> targets;
+    for (const SceneSection& section : sceneSections) {
+        targets.push_back({"start of scene " + std::to_string(static_cast<int>(section.scene)),
+                           sceneStartFrame(section.scene)});
+    }
+    targets.push_back({"52 bars (the lattice)", 52 * beatsPerBar * seekFramesPerBeat});
+    targets.push_back({"the last frame", static_cast<long>(productionSeconds * seekFramesPerSecond)});
+    for (const Target& target : targets) {
+        const float t = seekFrameTime(target.frame);
+        const Measured timeline = measure(runs, [&] {
+            Timeline fresh;
+            fresh.initTimeline();
+            fresh.runTimelineTo(t, static_cast<float>(seekFramesPerSecond));
+        });
+        const Measured seek = measure(runs, [&] { replayDemoTo(demo, t, seekFramesPerSecond); });
+        std::printf("| %s | %.2f s | %.2f | %.0f | %.0f |\n", target.name.c_str(), static_cast<double>(t),
+                    timeline.wall, seek.wall, seek.processor);
+        std::fflush(stdout);
+    }
+    platform::closeGLWindow(window);
+    platform::shutdown();
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "demo/frame_replay.h"
+
+#include "demo/scene_table.h"
+
+bool frameReadsEarlierFrames(const Demo& demo, float t) {
+    return sceneRow(chooseScene(t, demo.timeline.beatLength)).trails == Trails::fedBack;
+}
+
+void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime) {
+    const bool draw = framesUntilKept <= 0 ||
+                      (framesUntilKept <= trailWarmUpFrames && frameReadsEarlierFrames(demo, keptTime));
+    if (draw) {
+        demo.frame(t);
+    } else {
+        demo.timeline.updateTimeline(t);
+    }
+}
+
+void replayDemoTo(Demo& demo, float t, double framesPerSecond) {
+    demo.timeline = Timeline();
+    demo.timeline.initTimeline();
+    demo.clearCarriedImages();
+    // The grid frames strictly before t; t itself is the kept frame after them.
+    long before = 0;
+    while (frameTime(before, framesPerSecond) < t) ++before;
+    for (long n = 0; n < before; ++n) stepFrame(demo, frameTime(n, framesPerSecond), before - n, t);
+    demo.frame(t);
+}
+
+void Demo::clearCarriedImages() {
+    // The frame relies on the clear colour it set last; keep it.
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.halfTarget.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1);  // fringeColour
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneTarget.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT5);  // postColour, the layer buffer
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+}

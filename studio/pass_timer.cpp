@@ -1,0 +1,66 @@
+#include "studio/pass_timer.h"
+
+PassTimer::PassTimer(GLProcLookup lookup) {
+    load(lookup);
+    available_ = extra_.load(lookup) && glGenQueries != nullptr && glGetQueryObjectui64v != nullptr;
+}
+
+GLuint PassTimer::nextQuery() {
+    if (spare_.empty()) {
+        GLuint fresh[16];
+        glGenQueries(16, fresh);
+        spare_.assign(fresh, fresh + 16);
+    }
+    const GLuint query = spare_.back();
+    spare_.pop_back();
+    return query;
+}
+
+void PassTimer::beginFrame() {
+    if (!available_) return;
+    current_ = (current_ + 1) % kSlots;
+    Slot& slot = slots_[current_];
+    if (slot.pending) collect(slot);  // three frames old: long finished
+    open_ = true;
+}
+
+void PassTimer::beginPass(const std::string& name) {
+    if (!available_ || !open_) return;
+    Pass pass;
+    pass.name = name;
+    pass.begin = nextQuery();
+    pass.end = nextQuery();
+    extra_.glQueryCounter(pass.begin, GL_TIMESTAMP);
+    slots_[current_].passes.push_back(pass);
+}
+
+void PassTimer::endPass() {
+    if (!available_ || !open_ || slots_[current_].passes.empty()) return;
+    extra_.glQueryCounter(slots_[current_].passes.back().end, GL_TIMESTAMP);
+}
+
+void PassTimer::endFrame() {
+    if (!available_ || !open_) return;
+    slots_[current_].pending = !slots_[current_].passes.empty();
+    open_ = false;
+}
+
+void PassTimer::collect(Slot& slot) {
+    std::vector<Row> rows;
+    for (const Pass& pass : slot.passes) {
+        GLuint64 begin = 0, end = 0;
+        glGetQueryObjectui64v(pass.begin, GL_QUERY_RESULT, &begin);
+        glGetQueryObjectui64v(pass.end, GL_QUERY_RESULT, &end);
+        std::vector<double>& history = history_[pass.name];
+        history.push_back(end > begin ? static_cast<double>(end - begin) * 1e-6 : 0.0);
+        if (history.size() > static_cast<size_t>(kAveragedFrames)) history.erase(history.begin());
+        double sum = 0.0;
+        for (double value : history) sum += value;
+        rows.push_back(Row{pass.name, sum / static_cast<double>(history.size())});
+        spare_.push_back(pass.begin);
+        spare_.push_back(pass.end);
+    }
+    rows_ = rows;
+    slot.passes.clear();
+    slot.pending = false;
+}

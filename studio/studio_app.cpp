@@ -1,0 +1,463 @@
+#include "studio/studio_app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/music_player.h"
+#include "core/screen_size.h"
+#include "demo/demo.h"
+#include "demo/frame_replay.h"
+#include "platform/platform.h"
+#include "studio/free_camera.h"
+#include "studio/held_picture.h"
+#include "studio/live_shaders.h"
+#include "studio/music_follower.h"
+#include "studio/overlay.h"
+#include "studio/pass_timer.h"
+#include "studio/studio_gl.h"
+#include "studio/transport.h"
+#include "tools/rgb_png_file.h"
+
+namespace {
+
+constexpr const char* kMusicPath = "music/Meridian.mp3";
+constexpr const char* kWindowTitle = "Kalmerion studio";
+// While nothing moves, the loop looks for input this often instead of spinning.
+constexpr std::chrono::milliseconds kIdleWait{10};
+constexpr int kFrameTimeWindow = 10;
+
+// Remakes the Demo's render targets at a new window size, releasing the old ones.
+class TargetResizer : public GLFunctions {
+public:
+    explicit TargetResizer(GLProcLookup lookup) {
+        load(lookup);
+        extra_.load(lookup);
+    }
+
+    void resize(Demo& demo, int width, int height) {
+        RenderTargets& r = demo.targets;
+        const GLuint textures[] = {r.sceneColour, r.sunColour,  r.compositeColour, r.postColour, r.sceneDepth,
+                                   r.brightColour, r.fringeColour, r.ssaoColour,    r.dofColour,  r.bloomBlur1,
+                                   r.bloom1,      r.bloomBlur2,  r.bloom2,          r.bloomBlur3, r.bloom3,
+                                   r.noiseColour};
+        glDeleteTextures(static_cast<GLsizei>(sizeof textures / sizeof textures[0]), textures);
+        const GLuint framebuffers[] = {r.sceneTarget.framebuffer, r.halfTarget.framebuffer,
+                                       r.bloomTarget1.framebuffer, r.bloomTarget2.framebuffer,
+                                       r.bloomTarget3.framebuffer, r.noiseTarget.framebuffer};
+        extra_.glDeleteFramebuffers(static_cast<GLsizei>(sizeof framebuffers / sizeof framebuffers[0]),
+                                    framebuffers);
+        screenWidth = static_cast<int16_t>(width);
+        screenHeight = static_cast<int16_t>(height);
+        r = RenderTargets();
+        createRenderTargets(demo, width, height, r);
+        demo.renderNoiseTexture();  // the noise lives in a target too
+        demo.heightOverWidth = static_cast<float>(height) / static_cast<float>(width);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+private:
+    StudioGLFunctions extra_;
+};
+
+// The keys held down for the free camera.
+struct HeldKeys {
+    bool w = false, a = false, s = false, d = false, q = false, e = false;
+};
+
+class Studio {
+public:
+    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir)
+        : window_(window),
+          demo_(demo),
+          music_(music),
+          held_(platform::glProcAddress),
+          timer_(platform::glProcAddress),
+          resizer_(platform::glProcAddress) {
+        held_.resize(screenWidth, screenHeight);
+        shown_ = demo_.timeline;
+        if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
+    }
+
+    void run();
+
+private:
+    void handle(const platform::InputEvent& event);
+    void handleKey(const platform::InputEvent& event);
+    void drawLive(float t);
+    void screenshot();
+    void printCamera() const;
+    void drawOverlays();
+    // Rebuilds what changed in the shader folder; true when a program was swapped in.
+    bool pollShaders();
+
+    static void postPassCalled(void* context, const PostPassInfo& pass, bool starting);
+    static void stageCalled(void* context, FrameStage stage, bool starting);
+
+    platform::GLWindow* window_;
+    Demo& demo_;
+    MusicPlayer& music_;
+    MusicFollower follower_{music_};
+    HeldPicture held_;
+    PassTimer timer_;
+    TargetResizer resizer_;
+    Transport transport_;
+    FreeCamera freeCamera_;
+    Timeline shown_;  // the timeline as the held picture was drawn
+    bool freeCameraOn_ = false;
+    bool inspectorOn_ = true;
+    bool overlaysHidden_ = false;
+    bool quit_ = false;
+    bool replayWanted_ = false;
+    bool pointerCaptured_ = false;
+    HeldKeys keys_;
+    bool shift_ = false;
+    std::vector<double> frameTimes_;
+    StudioTimes timing_;
+    std::unique_ptr<LiveShaders> live_;
+    int compilesSeen_ = 0;
+    std::vector<std::string> messages_;  // the shader problems, as the overlay shows them
+};
+
+void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
+    auto* studio = static_cast<Studio*>(context);
+    if (starting) {
+        studio->timer_.beginPass(std::string("post: ") + pass.name);
+    } else {
+        studio->timer_.endPass();
+    }
+}
+
+void Studio::stageCalled(void* context, FrameStage stage, bool starting) {
+    auto* studio = static_cast<Studio*>(context);
+    if (!starting) {
+        studio->timer_.endPass();
+    } else if (stage == FrameStage::scenePass) {
+        studio->timer_.beginPass(std::string("scene pass: ") + sceneName(studio->demo_.timeline.sceneId));
+    } else {
+        studio->timer_.beginPass("sprites, particles, quads, text");
+    }
+}
+
+void Studio::handle(const platform::InputEvent& event) {
+    using platform::InputKind;
+    switch (event.kind) {
+        case InputKind::quit: quit_ = true; break;
+        case InputKind::keyDown:
+        case InputKind::keyUp: handleKey(event); break;
+        case InputKind::pointerMotion:
+            if (freeCameraOn_ && pointerCaptured_) freeCamera_.look(event.dx, event.dy);
+            break;
+        default: break;
+    }
+}
+
+void Studio::handleKey(const platform::InputEvent& event) {
+    using platform::Key;
+    const bool down = event.kind == platform::InputKind::keyDown;
+    shift_ = event.modifiers.shift;
+    if (event.key == Key::character) {
+        bool* held = nullptr;
+        switch (event.character) {
+            case 'w': held = &keys_.w; break;
+            case 'a': held = &keys_.a; break;
+            case 's': held = &keys_.s; break;
+            case 'd': held = &keys_.d; break;
+            case 'q': held = &keys_.q; break;
+            case 'e': held = &keys_.e; break;
+            default: break;
+        }
+        if (held != nullptr) *held = down;
+    }
+    if (down && event.key == Key::escape) {
+        quit_ = true;  // whatever the overlay is doing
+        return;
+    }
+    if (!down || event.overlayUsedKeyboard) return;
+    const int direction = event.key == Key::right ? 1 : -1;
+    switch (event.key) {
+        case Key::space: transport_.togglePlaying(); return;
+        case Key::left:
+        case Key::right:
+            if (event.modifiers.shift) {
+                transport_.stepBars(direction);
+            } else {
+                transport_.stepBeats(direction);
+            }
+            return;
+        case Key::pageUp: transport_.previousSection(); return;
+        case Key::pageDown: transport_.nextSection(); return;
+        case Key::home: transport_.seekToFrame(0); return;
+        case Key::tab: inspectorOn_ = !inspectorOn_; return;
+        case Key::f12: screenshot(); return;
+        case Key::character: break;
+        default: return;
+    }
+    if (event.repeat) return;
+    const char c = event.character;
+    if (c >= '1' && c <= '7') {
+        transport_.jumpToScene(static_cast<Scene>(c - '0'));
+    } else if (c == 'h') {
+        overlaysHidden_ = !overlaysHidden_;
+    } else if (c == 'f') {
+        freeCameraOn_ = !freeCameraOn_;
+        if (freeCameraOn_) {
+            freeCamera_.startFrom(demo_.timeline);
+        } else {
+            replayWanted_ = true;  // back to the timeline's own picture, exactly
+        }
+        pointerCaptured_ = freeCameraOn_;
+        platform::capturePointer(window_, pointerCaptured_);
+    } else if (c == 'c') {
+        printCamera();
+    } else if (c == 'i') {
+        transport_.markIn();
+    } else if (c == 'o') {
+        transport_.markOut();
+    } else if (c == 'l') {
+        transport_.clearLoop();
+    }
+}
+
+void Studio::printCamera() const {
+    Vec3 position = shown_.cameraPosition, target = shown_.cameraPosition + shown_.cameraDirection;
+    Vec3 up = shown_.camera.up;
+    if (freeCameraOn_) {
+        position = freeCamera_.position;
+        target = freeCamera_.position + freeCamera_.forward();
+        up = Vec3{0.0f, 1.0f, 0.0f};
+    }
+    std::printf("%s\n", cameraPasteLine(position, target, up, transport_.frameTime()).c_str());
+    std::fflush(stdout);
+}
+
+void Studio::screenshot() {
+    std::vector<uint8_t> rgb;
+    held_.readRgb(rgb);
+    char name[64];
+    std::snprintf(name, sizeof name, "kalmerion-%07.3fs.png", transport_.position());
+    if (writeRgbPngFile(name, held_.width(), held_.height(), rgb, true)) {
+        std::printf("screenshot: %s\n", name);
+    } else {
+        std::fprintf(stderr, "kalmerion-studio: cannot write %s\n", name);
+    }
+    std::fflush(stdout);
+}
+
+// Draws the frame at t for the timeline as it stands, with the free camera
+// put in place for this one picture, and measures its passes.
+void Studio::drawLive(float t) {
+    const Timeline scripted = demo_.timeline;
+    if (freeCameraOn_) freeCamera_.applyTo(demo_.timeline);
+    timer_.beginFrame();
+    demo_.postPassHook = PostPassHook{postPassCalled, this};
+    demo_.stageHook = FrameStageHook{stageCalled, this};
+    demo_.drawFrame(t);
+    demo_.postPassHook = PostPassHook{};
+    demo_.stageHook = FrameStageHook{};
+    timer_.endFrame();
+    shown_ = demo_.timeline;
+    demo_.timeline = scripted;  // the timeline carries its own camera on
+}
+
+bool Studio::pollShaders() {
+    if (!live_) return false;
+    const int swapped = live_->poll(demo_);
+    if (live_->compileCount() != compilesSeen_) {
+        // Every attempt once on standard error, so that a terminal or a
+        // test sees what the overlay shows.
+        compilesSeen_ = live_->compileCount();
+        for (const LiveRebuild& rebuild : live_->lastRebuilds()) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(rebuild.finished - rebuild.changeSeen).count();
+            std::fprintf(stderr, "kalmerion-studio: %s %s (%.0f ms after the change was seen)\n",
+                         rebuild.built ? "rebuilt" : "failed to build", rebuild.program.c_str(), ms);
+        }
+    }
+    std::vector<std::string> messages;
+    for (const LiveShaderMessage& message : live_->messages()) messages.push_back(message.describe());
+    if (messages != messages_) {
+        for (const std::string& message : messages) {
+            if (std::find(messages_.begin(), messages_.end(), message) == messages_.end()) {
+                std::fprintf(stderr, "kalmerion-studio: shader: %s\n", message.c_str());
+            }
+        }
+        if (messages.empty()) std::fprintf(stderr, "kalmerion-studio: every shader builds again\n");
+        messages_ = messages;
+    }
+    std::fflush(stderr);
+    return swapped > 0;
+}
+
+void Studio::drawOverlays() {
+    if (overlaysHidden_) return;
+    platform::beginOverlayFrame(window_);
+    drawTimelineStrip(transport_);
+    if (inspectorOn_) {
+        drawInspector(InspectorView{shown_, demo_.postSwitches, transport_, freeCameraOn_, timing_, timer_});
+    }
+    drawMessages(messages_);
+    platform::endOverlayFrame(window_);
+}
+
+void Studio::run() {
+    uint32_t lastTick = platform::milliseconds();
+    while (!quit_) {
+        for (platform::InputEvent event = platform::takeInputEvent(window_);
+             event.kind != platform::InputKind::none; event = platform::takeInputEvent(window_)) {
+            handle(event);
+        }
+        if (quit_) break;
+        // The window's size as it is now, whatever events told of it on the
+        // way: the render size follows it as a new window's size would.
+        int width = 0, height = 0;
+        platform::drawableSize(window_, width, height);
+        if (width > 0 && height > 0 && (width != screenWidth || height != screenHeight)) {
+            resizer_.resize(demo_, width, height);
+            held_.resize(width, height);
+            replayWanted_ = true;
+        }
+
+        const uint32_t now = platform::milliseconds();
+        const double elapsed = static_cast<double>(now - lastTick) * 0.001;
+        lastTick = now;
+        transport_.advance(elapsed);
+        if (freeCameraOn_) {
+            FreeCamera::Move move;
+            move.forward = keys_.w;
+            move.back = keys_.s;
+            move.left = keys_.a;
+            move.right = keys_.d;
+            move.up = keys_.e;
+            move.down = keys_.q;
+            move.fast = shift_;
+            freeCamera_.move(move, elapsed);
+        }
+
+        // A new program shows at once: playing, in the next frame; paused,
+        // by drawing the moment again exactly.
+        if (pollShaders() && !transport_.playing()) replayWanted_ = true;
+
+        const float t = transport_.frameTime();
+        const bool jumped = transport_.takeJump();
+        bool drew = false, replayed = false;
+        if (jumped || replayWanted_) {
+            replayDemoTo(demo_, t, seekFramesPerSecond);
+            shown_ = demo_.timeline;
+            if (freeCameraOn_) drawLive(t);
+            replayWanted_ = false;
+            drew = replayed = true;
+            lastTick = platform::milliseconds();  // the replay's time is not playing time
+        } else if (transport_.playing()) {
+            demo_.timeline.updateTimeline(t);
+            drawLive(t);
+            drew = true;
+        } else if (freeCameraOn_) {
+            drawLive(t);
+            drew = true;
+        }
+        follower_.follow(transport_.position(), transport_.playing(), jumped);
+        if (drew) {
+            held_.hold();
+        } else {
+            held_.show();
+        }
+        drawOverlays();
+        platform::swapBuffers(window_);
+
+        // Frame times of drawn frames only: a seek's replay is shown apart,
+        // and an idle loop is no frame.
+        const uint32_t end = platform::milliseconds();
+        if (replayed) {
+            timing_.seekMilliseconds = static_cast<double>(end - now);
+        } else if (drew) {
+            frameTimes_.push_back(static_cast<double>(end - now));
+            if (frameTimes_.size() > static_cast<size_t>(kFrameTimeWindow)) frameTimes_.erase(frameTimes_.begin());
+            double sum = 0.0;
+            for (double value : frameTimes_) sum += value;
+            timing_.frameMilliseconds = sum / static_cast<double>(frameTimes_.size());
+        } else {
+            std::this_thread::sleep_for(kIdleWait);
+        }
+    }
+}
+
+bool musicFileOpens(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+int runStudio(const StudioOptions& options) {
+    if (!options.shaderDir.empty() && !std::filesystem::is_directory(options.shaderDir + "/scenes/shaders")) {
+        std::fprintf(stderr, "kalmerion-studio: %s holds no scenes/shaders folder (--shaders wants the folder "
+                     "that holds scenes/shaders, effects/shaders, text/shaders and shaders/common)\n",
+                     options.shaderDir.c_str());
+        return 2;
+    }
+    if (!platform::initialize()) {
+        std::fprintf(stderr, "kalmerion-studio: no display to open a window on\n");
+        return 1;
+    }
+    screenWidth = static_cast<int16_t>(options.width);
+    screenHeight = static_cast<int16_t>(options.height);
+
+    MusicPlayer music;
+    MusicLoadOptions musicLoading;
+    const bool haveMusic = musicFileOpens(kMusicPath);
+    std::future<int> musicLoad;
+    if (haveMusic) {
+        musicLoad = startMusicLoad(music, kMusicPath, musicLoading);
+    } else {
+        std::fprintf(stderr, "kalmerion-studio: no %s here, running silently\n", kMusicPath);
+    }
+
+    platform::GLWindowSettings settings;
+    settings.title = kWindowTitle;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.vsync = true;
+    settings.resizable = true;
+    settings.interactiveInput = true;
+    platform::GLWindow* window = platform::openGLWindow(settings);
+    if (window == nullptr) {
+        std::fprintf(stderr, "kalmerion-studio: cannot open a %d x %d window with OpenGL 3.3\n", options.width,
+                     options.height);
+        if (musicLoad.valid()) musicLoad.wait();
+        platform::shutdown();
+        return 1;
+    }
+    // The drawable may differ from the size asked for (a window manager's say).
+    int width = 0, height = 0;
+    platform::drawableSize(window, width, height);
+    if (width > 0 && height > 0) {
+        screenWidth = static_cast<int16_t>(width);
+        screenHeight = static_cast<int16_t>(height);
+    }
+    if (!platform::openOverlay(window)) {
+        std::fprintf(stderr, "kalmerion-studio: the overlay cannot start; showing the picture alone\n");
+    }
+
+    int status = 0;
+    {
+        Demo demo(platform::glProcAddress);
+        demo.init(nullptr);
+        if (musicLoad.valid()) musicLoad.get();
+        Studio studio(window, demo, music, options.shaderDir);
+        studio.run();
+    }
+    music.stop();
+    platform::closeGLWindow(window);
+    platform::shutdown();
+    return status;
+}

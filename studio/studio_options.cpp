@@ -1,0 +1,58 @@
+#include "studio/studio_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kSmallest = 64;
+constexpr int kLargest = 8192;
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    }
+    if (x > 5 || text.size() - x - 1 > 5) return false;
+    width = std::atoi(text.substr(0, x).c_str());
+    height = std::atoi(text.substr(x + 1).c_str());
+    return width >= kSmallest && height >= kSmallest && width <= kLargest && height <= kLargest;
+}
+
+}  // namespace
+
+bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions& options, std::string& error) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--size") {
+            if (!hasValue || !parseSize(arguments[++i], options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT, each 64 to 8192";
+                return false;
+            }
+        } else if (argument == "--shaders") {
+            if (!hasValue || arguments[i + 1].empty()) {
+                error = "--shaders wants a folder";
+                return false;
+            }
+            options.shaderDir = arguments[++i];
+        } else {
+            error = "unknown argument '" + argument + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string studioUsage(const char* program) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "usage: %s [--size WxH] [--shaders DIR]\n"
+                  "  --size WxH      window size (default 1280x720); the window can be resized\n"
+                  "  --shaders DIR   watch the shader folders under DIR and rebuild on every save\n",
+                  program);
+    return text;
+}

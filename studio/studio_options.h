@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The studio's command line.
+struct StudioOptions {
+    int width = 1280;
+    int height = 720;
+    std::string shaderDir;  // --shaders DIR: the shader folders to watch, empty for the built-in texts
+    bool help = false;
+};
+
+// Parses the arguments after the program's name. False with a one-line
+// reason for anything it does not understand.
+bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions& options, std::string& error);
+
+std::string studioUsage(const char* program);

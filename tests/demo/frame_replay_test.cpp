@@ -1,0 +1,97 @@
+// Replaying the Demo to a moment: the picture must be the one a run on the
+// same frame grid shows there, however much of the run is only stepped.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/screen_size.h"
+#include "demo/frame_replay.h"
+#include "support/gl_test_harness.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 36;
+constexpr double kFramesPerSecond = 50.0;
+
+class FrameReplay : public GLTest {
+public:
+    static void SetUpTestSuite() {
+        GLTest::SetUpTestSuite();
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+        demo = new Demo(platform::glProcAddress);
+        demo->init(nullptr);
+    }
+    static void TearDownTestSuite() {
+        delete demo;
+        demo = nullptr;
+        screenWidth = 1280;
+        screenHeight = 720;
+        GLTest::TearDownTestSuite();
+    }
+
+protected:
+    static Demo* demo;
+
+    std::vector<uint8_t> windowPixels() {
+        std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    // The reference: a fresh run on the grid up to frame `kept` that draws
+    // the last `drawn` frames before it in full, whatever the scene.
+    std::vector<uint8_t> runDrawingLast(long kept, long drawn) {
+        demo->timeline = Timeline();
+        demo->timeline.initTimeline();
+        demo->clearCarriedImages();
+        for (long n = 0; n < kept; ++n) {
+            const float t = frameTime(n, kFramesPerSecond);
+            if (kept - n <= drawn) {
+                demo->frame(t);
+            } else {
+                demo->timeline.updateTimeline(t);
+            }
+        }
+        demo->frame(frameTime(kept, kFramesPerSecond));
+        return windowPixels();
+    }
+};
+
+Demo* FrameReplay::demo = nullptr;
+
+TEST_F(FrameReplay, EqualsARunThatDrewTheWarmUpFramesAndOnlyTrailsNeedThem) {
+    struct Case {
+        double seconds;  // a moment of each scene, on the grid
+        bool trails;     // the scene mixes in the previous frame
+    };
+    const Case cases[] = {
+        {29.0, true},    // tubes, trails from 56 beats on
+        {35.0, false},   // picture
+        {50.0, false},   // spheres
+        {70.0, false},   // metaballs
+        {99.84, false},  // lattice
+        {150.0, true},   // tunnels
+        {175.0, false},  // zoom (the layer buffer it keeps is not redrawn)
+    };
+    for (const Case& c : cases) {
+        const long kept = static_cast<long>(c.seconds * kFramesPerSecond + 0.5);
+        const float t = frameTime(kept, kFramesPerSecond);
+        EXPECT_EQ(frameReadsEarlierFrames(*demo, t), c.trails) << t << " s";
+
+        const std::vector<uint8_t> warmedUp = runDrawingLast(kept, trailWarmUpFrames);
+        replayDemoTo(*demo, t, kFramesPerSecond);
+        EXPECT_EQ(windowPixels(), warmedUp) << "the replay at " << t << " s differs from a run with its warm-up";
+
+        // Where the scene has trails, the warm-up frames matter: without
+        // them the picture differs, so they may not be skipped there.
+        if (c.trails) {
+            EXPECT_NE(runDrawingLast(kept, 0), warmedUp) << "the trails at " << t << " s read nothing earlier";
+        }
+    }
+}
+
+}  // namespace

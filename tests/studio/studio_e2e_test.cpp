@@ -1,0 +1,294 @@
+// The studio, driven with xdotool as a developer would drive it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assets/png_decoder.h"
+#include "support/demo_process.h"
+#include "support/x11_screen.h"
+
+namespace {
+
+const std::string kStudio = STUDIO_PATH;
+const std::string kCapture = CAPTURE_PATH;
+constexpr int kWidth = 320, kHeight = 180;
+
+// The largest difference of any channel of any pixel, or 256 when the sizes differ.
+int largestDifference(const ScreenImage& screen, const std::vector<uint8_t>& rgba, int width, int height) {
+    if (screen.width != width || screen.height != height) return 256;
+    int largest = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* shown = screen.at(x, y);
+            const uint8_t* expected = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(int(shown[c]) - int(expected[c])));
+        }
+    }
+    return largest;
+}
+
+bool readPng(const std::string& path, std::vector<uint8_t>& rgba, unsigned& width, unsigned& height) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !file.empty() && decodePng(rgba, width, height, file.data(), file.size(), true) == 0;
+}
+
+class StudioEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int rootWidth = 0, rootHeight = 0;
+        ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test command's X server";
+        for (const TopWindow& w : topWindows()) windowsBefore.push_back(w.id);
+    }
+
+    // Starts the studio in its own folder and waits for its window.
+    void startStudio(const std::vector<std::string>& arguments) {
+        workDir = makeWorkDir("");
+        ASSERT_FALSE(workDir.empty());
+        ASSERT_TRUE(studio.start(kStudio, workDir, {"SDL_AUDIODRIVER=dummy"}, arguments));
+        window = waitForWindowNamed("^Kalmerion studio$", 60.0, windowsBefore);
+        ASSERT_NE(window.id, 0u) << "no studio window; stderr: " << studio.standardError();
+    }
+
+    ScreenImage grabWindow() {
+        const TopWindow now = findWindow(window.id);
+        ScreenImage image;
+        grabScreen(now.x, now.y, now.width, now.height, image);
+        return image;
+    }
+
+    std::vector<unsigned long> windowsBefore;
+    std::string workDir;
+    TopWindow window;
+    DemoProcess studio;
+};
+
+TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
+    // The capture tool's frame at 99.84 s on the 50 fps grid, the studio's seek grid.
+    const std::string frames = makeWorkDir("");
+    const std::string output = runCommand(kCapture + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
+                                          " 50 '" + frames + "' 99.84 2>&1");
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    pressKey(window.id, "space");  // pause
+    pressKey(window.id, "h");      // the demo's picture alone
+    std::string keys = "--delay 20 Home";
+    for (int i = 0; i < 52; ++i) keys += " shift+Right";
+    pressKey(window.id, keys);
+
+    // The studio replays the last frames before the new moment: wait for it.
+    int difference = 256;
+    ScreenImage shown;
+    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
+        sleepSeconds(0.5);
+        shown = grabWindow();
+        difference = largestDifference(shown, expected, int(width), int(height));
+    }
+    writePpm(shown, (workDir + "/studio-99.84.ppm").c_str());
+    EXPECT_LE(difference, 1) << "the window after the seek differs from the capture's frame at 99.84 s; see "
+                             << workDir << "; stderr: " << studio.standardError();
+
+    // Paused, the picture stands: nothing feeds the trail again.
+    sleepSeconds(2.0);
+    const ScreenImage later = grabWindow();
+    EXPECT_TRUE(later.rgb == shown.rgb) << "the paused picture changed";
+
+    // F12 writes that picture, named after the time.
+    pressKey(window.id, "F12");
+    std::vector<uint8_t> screenshot;
+    unsigned shotWidth = 0, shotHeight = 0;
+    for (int attempt = 0; attempt < 40 && screenshot.empty(); ++attempt) {
+        sleepSeconds(0.25);
+        readPng(workDir + "/kalmerion-099.840s.png", screenshot, shotWidth, shotHeight);
+    }
+    ASSERT_FALSE(screenshot.empty()) << "no kalmerion-099.840s.png; stdout: " << studio.standardOutput();
+    EXPECT_EQ(screenshot, expected) << "the screenshot is not the frame shown";
+
+    // H brings the overlays back over the same moment: the strip covers the bottom.
+    pressKey(window.id, "h");
+    sleepSeconds(1.0);
+    const ScreenImage withOverlays = grabWindow();
+    EXPECT_FALSE(withOverlays.rgb == shown.rgb) << "the overlays did not come back";
+
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << "Escape did not end the studio; stderr: " << studio.standardError();
+}
+
+TEST_F(StudioEndToEnd, AResizedWindowRendersAtItsNewSize) {
+    constexpr int kNewWidth = 400, kNewHeight = 224;
+    const std::string frames = makeWorkDir("");
+    const std::string output = runCommand(kCapture + " " + std::to_string(kNewWidth) + " " +
+                                          std::to_string(kNewHeight) + " 50 '" + frames + "' 99.84 2>&1");
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    std::string keys = "--delay 20 space h Home";
+    for (int i = 0; i < 52; ++i) keys += " shift+Right";
+    pressKey(window.id, keys);
+    ScreenImage settled, now;
+    for (int attempt = 0; attempt < 120; ++attempt) {  // the seek's picture at the old size first
+        sleepSeconds(0.5);
+        now = grabWindow();
+        if (!settled.rgb.empty() && now.rgb == settled.rgb) break;
+        settled = now;
+    }
+    runCommand("xdotool windowsize --sync " + std::to_string(window.id) + " " + std::to_string(kNewWidth) + " " +
+               std::to_string(kNewHeight));
+
+    // Render targets, resolution and picture all follow the window, and
+    // the moment is replayed at the new size.
+    int difference = 256;
+    ScreenImage shown;
+    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
+        sleepSeconds(0.5);
+        shown = grabWindow();
+        difference = largestDifference(shown, expected, int(width), int(height));
+    }
+    writePpm(shown, (workDir + "/studio-resized.ppm").c_str());
+    EXPECT_EQ(shown.width, kNewWidth);
+    EXPECT_EQ(shown.height, kNewHeight);
+    EXPECT_LE(difference, 1) << "the resized window differs from the capture's frame at that size; see " << workDir;
+
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+}
+
+}  // namespace
+
+namespace {
+
+// The shader folders of the source tree, copied where the test may edit them.
+std::string copyShaderFolders() {
+    const std::string root = makeWorkDir("");
+    for (const char* folder : {"scenes/shaders", "effects/shaders", "text/shaders", "shaders/common"}) {
+        runCommand("mkdir -p '" + root + "/" + folder + "' && cp '" + std::string(SOURCE_DIR) + "/" + folder +
+                   "/'* '" + root + "/" + folder + "/'");
+    }
+    return root;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Saves as an editor does: a new file renamed over the old one.
+void saveText(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".saving";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        out << text;
+    }
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+// How many times `needle` occurs in `text`.
+int occurrences(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShowsAtOnce) {
+    const std::string shaders = copyShaderFolders();
+    const std::string lattice = shaders + "/scenes/shaders/lattice.frag";
+    const std::string original = readText(lattice);
+    ASSERT_NE(original.find("ColourOut = vec4(colour * fade, 1.0);"), std::string::npos);
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--shaders", shaders});
+    const std::string frames = makeWorkDir("");
+    const std::string output = runCommand(kCapture + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
+                                          " 50 '" + frames + "' 99.84 2>&1");
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+
+    std::string keys = "--delay 20 space h Home";  // paused, bare, then 99.84 s in the lattice
+    for (int i = 0; i < 52; ++i) keys += " shift+Right";
+    pressKey(window.id, keys);
+    ScreenImage before;
+    int difference = 256;
+    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
+        sleepSeconds(0.5);
+        before = grabWindow();
+        difference = largestDifference(before, expected, int(width), int(height));
+    }
+    ASSERT_LE(difference, 1) << "the seek's picture never appeared";
+
+    // A syntax error on line 12: the old program goes on, the line is named.
+    std::string broken = original;
+    size_t lineStart = 0;
+    for (int line = 1; line < 12; ++line) lineStart = broken.find('\n', lineStart) + 1;
+    broken.insert(lineStart, "this is not GLSL\n");
+    saveText(lattice, broken);
+    bool named = false;
+    for (int attempt = 0; attempt < 120 && !named; ++attempt) {
+        sleepSeconds(0.25);
+        named = studio.standardError().find("scenes/shaders/lattice.frag:12:") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "no error at lattice.frag:12 on standard error: " << studio.standardError();
+    ASSERT_TRUE(studio.running()) << "a broken shader ended the studio";
+    EXPECT_TRUE(grabWindow().rgb == before.rgb) << "the picture changed though nothing built";
+    EXPECT_EQ(readText(lattice), broken) << "the studio touched the developer's file";
+
+    // Mended, with the colour channels swapped: that picture appears.
+    std::string mended = original;
+    mended.replace(mended.find("ColourOut = vec4(colour * fade, 1.0);"),
+                   std::string("ColourOut = vec4(colour * fade, 1.0);").size(), "ColourOut = vec4(colour.bgr * fade, 1.0);");
+    saveText(lattice, mended);
+    const auto saved = std::chrono::steady_clock::now();
+    ScreenImage after;
+    bool changed = false;
+    for (int attempt = 0; attempt < 240 && !changed; ++attempt) {
+        sleepSeconds(0.1);
+        after = grabWindow();
+        changed = !after.rgb.empty() && after.rgb != before.rgb;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
+    EXPECT_TRUE(changed) << "the mended shader's picture did not appear";
+    std::printf("mended shader to new picture: %.2f s\n", seconds);
+    // Swapped channels: where the old picture was clearly red, the new one is blue.
+    int swapped = 0, reddish = 0;
+    for (size_t i = 0; i + 2 < before.rgb.size(); i += 3) {
+        if (before.rgb[i] > before.rgb[i + 2] + 40) {
+            ++reddish;
+            if (after.rgb[i + 2] > after.rgb[i] + 20) ++swapped;
+        }
+    }
+    EXPECT_GT(reddish, 100) << "the lattice's start is warm-coloured";
+    EXPECT_GT(swapped, reddish / 2) << "the new picture is not the one with the channels swapped";
+
+    // A shared block rebuilds every program that includes it.
+    const std::string block = shaders + "/shaders/common/sphere_tracer.glsl";
+    int including = 0;
+    for (const char* scene : {"tunnel", "zoom", "tubes", "metaballs", "spheres", "lattice", "picture"}) {
+        including += occurrences(readText(shaders + "/scenes/shaders/" + scene + ".frag"),
+                                 "#include \"common/sphere_tracer.glsl\"");
+    }
+    ASSERT_GT(including, 1);
+    const int rebuiltBefore = occurrences(studio.standardError(), "rebuilt ");
+    saveText(block, readText(block) + "\n// a comment is a change\n");
+    int rebuilt = 0;
+    for (int attempt = 0; attempt < 120 && rebuilt < including; ++attempt) {
+        sleepSeconds(0.25);
+        rebuilt = occurrences(studio.standardError(), "rebuilt ") - rebuiltBefore;
+    }
+    EXPECT_EQ(rebuilt, including) << studio.standardError();
+
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+}
+
+}  // namespace
