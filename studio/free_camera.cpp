@@ -56,8 +56,8 @@ void FreeCamera::applyTo(Timeline& timeline) const {
     timeline.camera.forward = forward();
     timeline.camera.up = kWorldUp;
     timeline.camera.update();
-    timeline.viewMatrix.copyFrom(timeline.camera.viewMatrix);
-    timeline.cameraMatrix.copyFrom(timeline.camera.cameraMatrix);
+    timeline.viewMatrix = timeline.camera.viewMatrix;
+    timeline.cameraMatrix = timeline.camera.cameraMatrix;
 }
 
 std::string cameraPasteLine(const Vec3& position, const Vec3& target, const Vec3& up, float t) {
