@@ -17,6 +17,7 @@
 #include "support/demo_process.h"
 #include "support/loading_picture_check.h"
 #include "support/x11_screen.h"
+#include "support/not_regular_files.h"
 
 namespace {
 
@@ -169,15 +170,7 @@ TEST_F(ShellEndToEnd, MissingMusicIsReportedAfterLoadingAndEndsWithStatusZero) {
 // writer would block a read forever; a directory opens on Linux but holds
 // nothing to read.
 TEST_F(ShellEndToEnd, MusicThatIsNotARegularFileIsReportedLikeAMissingFile) {
-    struct Case {
-        const char* what;
-        int (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"a FIFO with no writer", [](const char* path) { return mkfifo(path, 0644); }},
-        {"a directory", [](const char* path) { return mkdir(path, 0755); }},
-    };
-    for (const Case& c : cases) {
+    for (const NotRegularFile& c : notRegularFiles) {
         SCOPED_TRACE(c.what);
         startDemo(false);
         if (HasFatalFailure()) return;

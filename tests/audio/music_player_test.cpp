@@ -20,6 +20,7 @@
 
 #include "audio/music_player.h"
 #include "support/mp3_fixture.h"
+#include "support/not_regular_files.h"
 
 namespace {
 
@@ -122,15 +123,7 @@ TEST(MusicPlayer, BadFilesLeaveASilentRun) {
 // block the open (and the demo before its clock) forever; a directory opens
 // on Linux and reads nothing.
 TEST(MusicPlayer, OnlyARegularFileIsReadAsMusic) {
-    struct Case {
-        const char* what;
-        int (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"a FIFO with no writer", [](const char* path) { return mkfifo(path, 0644); }},
-        {"a directory", [](const char* path) { return mkdir(path, 0755); }},
-    };
-    for (const Case& c : cases) {
+    for (const NotRegularFile& c : notRegularFiles) {
         SCOPED_TRACE(c.what);
         const std::string path = temporaryPath("not-a-file");
         ASSERT_EQ(c.make(path.c_str()), 0);

@@ -22,6 +22,7 @@
 #include "assets/png_decoder.h"
 #include "support/demo_process.h"
 #include "support/x11_screen.h"
+#include "support/not_regular_files.h"
 
 namespace {
 
@@ -223,15 +224,7 @@ TEST_F(WindowsEndToEnd, ClosingTheWindowEndsTheRun) {
 // Something that is not a file where the music belongs is reported like a
 // missing file, never waited on.
 TEST_F(WindowsEndToEnd, MusicThatIsNotARegularFileIsReportedLikeAMissingFile) {
-    struct Case {
-        const char* what;
-        int (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"a FIFO with no writer", [](const char* path) { return mkfifo(path, 0644); }},
-        {"a directory", [](const char* path) { return mkdir(path, 0755); }},
-    };
-    for (const Case& c : cases) {
+    for (const NotRegularFile& c : notRegularFiles) {
         SCOPED_TRACE(c.what);
         startDemo(false);
         if (HasFatalFailure()) return;
