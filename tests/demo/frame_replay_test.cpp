@@ -6,7 +6,7 @@
 
 #include "core/screen_size.h"
 #include "demo/frame_replay.h"
-#include "support/gl_test_harness.h"
+#include "support/demo_gl_test.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,26 +14,8 @@ namespace {
 constexpr int kWidth = 64, kHeight = 36;
 constexpr double kFramesPerSecond = 50.0;
 
-class FrameReplay : public GLTest {
-public:
-    static void SetUpTestSuite() {
-        GLTest::SetUpTestSuite();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
-        demo = new Demo(platform::glProcAddress);
-        demo->init(nullptr);
-    }
-    static void TearDownTestSuite() {
-        delete demo;
-        demo = nullptr;
-        screenWidth = 1280;
-        screenHeight = 720;
-        GLTest::TearDownTestSuite();
-    }
-
+class FrameReplay : public DemoGLTest<kWidth, kHeight> {
 protected:
-    static Demo* demo;
-
     std::vector<uint8_t> windowPixels() {
         std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
         glReadBuffer(GL_BACK);
@@ -60,8 +42,6 @@ protected:
         return windowPixels();
     }
 };
-
-Demo* FrameReplay::demo = nullptr;
 
 TEST_F(FrameReplay, EqualsARunThatDrewTheWarmUpFramesAndOnlyTrailsNeedThem) {
     struct Case {

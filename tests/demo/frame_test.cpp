@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/screen_size.h"
-#include "support/gl_test_harness.h"
+#include "support/demo_gl_test.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
 #include "timeline/timeline.h"
@@ -15,26 +15,8 @@ namespace {
 
 constexpr int kWidth = 96, kHeight = 54;
 
-class WholeFrame : public GLTest {
-public:
-    static void SetUpTestSuite() {
-        GLTest::SetUpTestSuite();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
-        demo = new Demo(platform::glProcAddress);
-        demo->init(nullptr);
-    }
-    static void TearDownTestSuite() {
-        delete demo;
-        demo = nullptr;
-        screenWidth = 1280;
-        screenHeight = 720;
-        GLTest::TearDownTestSuite();
-    }
-
+class WholeFrame : public DemoGLTest<kWidth, kHeight> {
 protected:
-    static Demo* demo;
-
     // Object names are handed out in increasing order; the next free one of
     // each kind shows whether anything was created in between.
     struct NextNames {
@@ -50,8 +32,6 @@ protected:
         return n;
     }
 };
-
-Demo* WholeFrame::demo = nullptr;
 
 TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
     // The first frames of every scene may settle driver state; after that,
