@@ -29,21 +29,11 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "clocks.h"
 #include "median.h"
 #include "platform/platform.h"
 
 namespace {
-
-// Processor time of the whole process, in milliseconds.
-double processMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double wallMilliseconds() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Per-frame samples of one measured piece of work.
 struct Samples {

@@ -25,6 +25,7 @@
 #include "audio/music_player.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "clocks.h"
 #include "median.h"
 #include "platform/platform.h"
 
@@ -32,10 +33,6 @@ namespace {
 
 constexpr int kSteps = 52;  // 0 to 51
 constexpr const char* kRowNames[] = {"window, step 0", "music file check", "music ready"};
-
-double nowMilliseconds() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 const char* stepName(int step) {
     static std::string name;
@@ -55,10 +52,10 @@ const char* stepName(int step) {
 // check and of the wait for the music; false when no window opened.
 bool runStartUp(bool workers, std::vector<double>& rows, double& total) {
     rows.assign(kSteps + 2, 0.0);
-    const double start = nowMilliseconds();
+    const double start = wallMilliseconds();
     double last = start;
     const auto rowDone = [&](size_t row) {
-        const double now = nowMilliseconds();
+        const double now = wallMilliseconds();
         rows[row] = now - last;
         last = now;
     };
@@ -88,7 +85,7 @@ bool runStartUp(bool workers, std::vector<double>& rows, double& total) {
         rowDone(kSteps);
         musicLoad.get();
         rowDone(kSteps + 1);
-        total = nowMilliseconds() - start;
+        total = wallMilliseconds() - start;
     }
     platform::closeGLWindow(window);
     return true;

@@ -20,21 +20,12 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "demo/frame_replay.h"
+#include "clocks.h"
 #include "median.h"
 #include "platform/platform.h"
 #include "studio/transport.h"
 
 namespace {
-
-double processMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double wallMilliseconds() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 struct Measured {
     double wall = 0.0, processor = 0.0;
