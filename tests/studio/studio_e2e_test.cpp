@@ -64,6 +64,20 @@ protected:
         return image;
     }
 
+    // Grabs the window every half second, for up to a minute, until it shows
+    // `expected` (width x height, RGBA) within 1/255: a seek or a resize
+    // replays frames before its picture appears. The last grab goes to
+    // `shown`; returns the largest difference it had.
+    int waitForPicture(const std::vector<uint8_t>& expected, unsigned width, unsigned height, ScreenImage& shown) {
+        int difference = 256;
+        for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
+            sleepSeconds(0.5);
+            shown = grabWindow();
+            difference = largestDifference(shown, expected, int(width), int(height));
+        }
+        return difference;
+    }
+
     std::vector<unsigned long> windowsBefore;
     std::string workDir;
     TopWindow window;
@@ -87,13 +101,8 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
     pressKey(window.id, keys);
 
     // The studio replays the last frames before the new moment: wait for it.
-    int difference = 256;
     ScreenImage shown;
-    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
-        sleepSeconds(0.5);
-        shown = grabWindow();
-        difference = largestDifference(shown, expected, int(width), int(height));
-    }
+    const int difference = waitForPicture(expected, width, height, shown);
     writePpm(shown, (workDir + "/studio-99.84.ppm").c_str());
     EXPECT_LE(difference, 1) << "the window after the seek differs from the capture's frame at 99.84 s; see "
                              << workDir << "; stderr: " << studio.standardError();
@@ -149,13 +158,8 @@ TEST_F(StudioEndToEnd, AResizedWindowRendersAtItsNewSize) {
 
     // Render targets, resolution and picture all follow the window, and
     // the moment is replayed at the new size.
-    int difference = 256;
     ScreenImage shown;
-    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
-        sleepSeconds(0.5);
-        shown = grabWindow();
-        difference = largestDifference(shown, expected, int(width), int(height));
-    }
+    const int difference = waitForPicture(expected, width, height, shown);
     writePpm(shown, (workDir + "/studio-resized.ppm").c_str());
     EXPECT_EQ(shown.width, kNewWidth);
     EXPECT_EQ(shown.height, kNewHeight);
@@ -219,12 +223,7 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     for (int i = 0; i < 52; ++i) keys += " shift+Right";
     pressKey(window.id, keys);
     ScreenImage before;
-    int difference = 256;
-    for (int attempt = 0; attempt < 120 && difference > 1; ++attempt) {
-        sleepSeconds(0.5);
-        before = grabWindow();
-        difference = largestDifference(before, expected, int(width), int(height));
-    }
+    const int difference = waitForPicture(expected, width, height, before);
     ASSERT_LE(difference, 1) << "the seek's picture never appeared";
 
     // A syntax error on line 12: the old program goes on, the line is named.
