@@ -82,9 +82,9 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
   set(tool_names capture:kalmerion-capture timeline_dump:kalmerion-timeline-dump)
   set(summary_kalmerion-capture "render the demo into a video or PNG frames, without a display")
   set(summary_kalmerion-timeline-dump "print the demo's timeline state at given times")
-  # The studio comes with its own help; no manual page is written for it.
   if(TARGET kalmerion-studio)
     list(APPEND tool_names kalmerion-studio:kalmerion-studio)
+    set(summary_kalmerion-studio "play the demo with a transport, an inspector, pass timings and live shaders")
   endif()
   # Their manual pages come from their --help, run under the installed name
   # (a link on the PATH) so that the usage lines show that name.

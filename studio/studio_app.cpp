@@ -398,13 +398,33 @@ bool musicFileOpens(const char* path) {
 
 }  // namespace
 
+namespace {
+
+bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_directory(root + "/scenes/shaders"); }
+
+}  // namespace
+
 int runStudio(const StudioOptions& options) {
-    if (!options.shaderDir.empty() && !std::filesystem::is_directory(options.shaderDir + "/scenes/shaders")) {
+    if (!options.shaderDir.empty() && !holdsShaderFolders(options.shaderDir)) {
         std::fprintf(stderr, "kalmerion-studio: %s holds no scenes/shaders folder (--shaders wants the folder "
                      "that holds scenes/shaders, effects/shaders, text/shaders and shaders/common)\n",
                      options.shaderDir.c_str());
         return 2;
     }
+    // Without --shaders the studio edits the tree it was built from; where
+    // that tree is not (an installed studio on another machine) it shows the
+    // built-in texts and says how to edit others.
+    std::string shaderDir = options.shaderDir;
+    if (shaderDir.empty()) {
+        const std::string tree = LiveShaders::sourceTreeRoot();
+        if (holdsShaderFolders(tree)) {
+            shaderDir = tree;
+        } else {
+            std::fprintf(stderr, "kalmerion-studio: the source tree %s is not here; showing the built-in shaders "
+                         "(--shaders DIR edits those under DIR live)\n", tree.c_str());
+        }
+    }
+    if (!shaderDir.empty()) std::fprintf(stderr, "kalmerion-studio: watching the shaders under %s\n", shaderDir.c_str());
     if (!platform::initialize()) {
         std::fprintf(stderr, "kalmerion-studio: no display to open a window on\n");
         return 1;
@@ -453,7 +473,7 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, options.shaderDir);
+        Studio studio(window, demo, music, shaderDir);
         studio.run();
     }
     music.stop();

@@ -48,11 +48,13 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
 }
 
 std::string studioUsage(const char* program) {
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "usage: %s [--size WxH] [--shaders DIR]\n"
-                  "  --size WxH      window size (default 1280x720); the window can be resized\n"
-                  "  --shaders DIR   watch the shader folders under DIR and rebuild on every save\n",
-                  program);
-    return text;
+    return std::string("usage: ") + program +
+           " [--size WxH] [--shaders DIR]\n"
+           "  --size WxH      window size (default 1280x720); the window can be resized\n"
+           "  --shaders DIR   watch the shader folders under DIR and rebuild on every save\n"
+           "                  (default: the source tree the studio was built from, where it exists)\n"
+           "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
+           "      Home the start; 1-7 a scene; I/O/L loop in, out, clear; Tab the inspector;\n"
+           "      H every overlay; F free camera (mouse, WASD, Q/E, Shift faster); C print the camera;\n"
+           "      F12 a PNG of the frame; Escape quits\n";
 }

@@ -7,7 +7,7 @@
 struct StudioOptions {
     int width = 1280;
     int height = 720;
-    std::string shaderDir;  // --shaders DIR: the shader folders to watch, empty for the built-in texts
+    std::string shaderDir;  // --shaders DIR: the shader folders to watch; empty: the source tree's, if there
     bool help = false;
 };
 
