@@ -136,8 +136,9 @@ TEST_F(DebPackage, TheLauncherRunsTheDemoWithItsMusicFromAnyFolder) {
     const TopWindow window = waitForWindowNamed("^(KALMERION|Kalmerion - .*)$", 30.0, before);
     ASSERT_NE(window.id, 0u) << demo.standardError();
     // The clock starts only once the music is decoded and playing: without
-    // it the demo shows its error box instead.
-    const std::regex clock(R"(^Kalmerion - \d\d:\d\d:\d\d  \(1280 x 720\)$)");
+    // it the demo shows its error box instead. The size is whatever the
+    // dialog showed for this display.
+    const std::regex clock(R"(^Kalmerion - \d\d:\d\d:\d\d  \(\d+ x \d+\)$)");
     bool ticking = false;
     for (int i = 0; i < 600 && !ticking; ++i, sleepSeconds(0.1)) {
         ticking = std::regex_match(findWindow(window.id).name, clock);
