@@ -64,6 +64,24 @@ protected:
         return image;
     }
 
+    // The capture tool's frame at 99.84 s, frame 4992 of the 50 fps grid
+    // (the studio's seek grid), at the size given, as RGBA.
+    void captureTheLatticeFrame(int frameWidth, int frameHeight, std::vector<uint8_t>& rgba, unsigned& width,
+                                unsigned& height) {
+        const std::string frames = makeWorkDir("");
+        const std::string output = runCommand(kCapture + " " + std::to_string(frameWidth) + " " +
+                                              std::to_string(frameHeight) + " 50 '" + frames + "' 99.84 2>&1");
+        ASSERT_TRUE(readPng(frames + "/frame-004992.png", rgba, width, height)) << output;
+    }
+
+    // Types `first` (keys, may be empty), then Home and 52 bars: 99.84 s,
+    // in the lattice.
+    void seekToTheLattice(const std::string& first) {
+        std::string keys = "--delay 20 " + (first.empty() ? std::string() : first + " ") + "Home";
+        for (int i = 0; i < 52; ++i) keys += " shift+Right";
+        pressKey(window.id, keys);
+    }
+
     // Grabs the window every half second, for up to a minute, until it shows
     // `expected` (width x height, RGBA) within 1/255: a seek or a resize
     // replays frames before its picture appears. The last grab goes to
@@ -86,19 +104,15 @@ protected:
 
 TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
     // The capture tool's frame at 99.84 s on the 50 fps grid, the studio's seek grid.
-    const std::string frames = makeWorkDir("");
-    const std::string output = runCommand(kCapture + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
-                                          " 50 '" + frames + "' 99.84 2>&1");
     std::vector<uint8_t> expected;
     unsigned width = 0, height = 0;
-    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+    captureTheLatticeFrame(kWidth, kHeight, expected, width, height);
+    if (HasFatalFailure()) return;
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
     pressKey(window.id, "space");  // pause
     pressKey(window.id, "h");      // the demo's picture alone
-    std::string keys = "--delay 20 Home";
-    for (int i = 0; i < 52; ++i) keys += " shift+Right";
-    pressKey(window.id, keys);
+    seekToTheLattice("");
 
     // The studio replays the last frames before the new moment: wait for it.
     ScreenImage shown;
@@ -135,17 +149,13 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
 
 TEST_F(StudioEndToEnd, AResizedWindowRendersAtItsNewSize) {
     constexpr int kNewWidth = 400, kNewHeight = 224;
-    const std::string frames = makeWorkDir("");
-    const std::string output = runCommand(kCapture + " " + std::to_string(kNewWidth) + " " +
-                                          std::to_string(kNewHeight) + " 50 '" + frames + "' 99.84 2>&1");
     std::vector<uint8_t> expected;
     unsigned width = 0, height = 0;
-    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+    captureTheLatticeFrame(kNewWidth, kNewHeight, expected, width, height);
+    if (HasFatalFailure()) return;
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
-    std::string keys = "--delay 20 space h Home";
-    for (int i = 0; i < 52; ++i) keys += " shift+Right";
-    pressKey(window.id, keys);
+    seekToTheLattice("space h");
     ScreenImage settled, now;
     for (int attempt = 0; attempt < 120; ++attempt) {  // the seek's picture at the old size first
         sleepSeconds(0.5);
@@ -212,16 +222,12 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     ASSERT_NE(original.find("ColourOut = vec4(colour * fade, 1.0);"), std::string::npos);
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--shaders", shaders});
-    const std::string frames = makeWorkDir("");
-    const std::string output = runCommand(kCapture + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
-                                          " 50 '" + frames + "' 99.84 2>&1");
     std::vector<uint8_t> expected;
     unsigned width = 0, height = 0;
-    ASSERT_TRUE(readPng(frames + "/frame-004992.png", expected, width, height)) << output;
+    captureTheLatticeFrame(kWidth, kHeight, expected, width, height);
+    if (HasFatalFailure()) return;
 
-    std::string keys = "--delay 20 space h Home";  // paused, bare, then 99.84 s in the lattice
-    for (int i = 0; i < 52; ++i) keys += " shift+Right";
-    pressKey(window.id, keys);
+    seekToTheLattice("space h");  // paused, bare, then 99.84 s in the lattice
     ScreenImage before;
     const int difference = waitForPicture(expected, width, height, before);
     ASSERT_LE(difference, 1) << "the seek's picture never appeared";
