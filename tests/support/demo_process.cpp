@@ -22,6 +22,7 @@ bool DemoProcess::start(const std::string& executable, const std::string& workDi
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     workDir_ = workDir;
+    exitStatus_ = -1;
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
@@ -46,15 +47,19 @@ bool DemoProcess::start(const std::string& executable, const std::string& workDi
     return true;
 }
 
+// The exit status kept when the process is reaped, -1 for a signal.
+static int exitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
 int DemoProcess::waitForExit(double seconds) {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return exitStatus_;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            exitStatus_ = exitStatusOf(status);
+            return exitStatus_;
         }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid_, SIGKILL);
@@ -69,7 +74,12 @@ int DemoProcess::waitForExit(double seconds) {
 bool DemoProcess::running() {
     if (pid_ <= 0) return false;
     int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == 0) return true;
+    // Reaped here: waitForExit still reports how it ended.
+    pid_ = -1;
+    exitStatus_ = done == -1 ? -1 : exitStatusOf(status);
+    return false;
 }
 
 std::string DemoProcess::standardError() const {

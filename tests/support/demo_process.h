@@ -22,7 +22,8 @@ public:
     std::string standardOutput() const;
 
     // Waits up to `seconds` for the process to end; its exit status, or -1
-    // when it is still running (it is then killed) or died of a signal.
+    // when it is still running (it is then killed) or died of a signal. A
+    // process that has already ended (seen by running()) answers at once.
     int waitForExit(double seconds);
 
     std::string standardError() const;
@@ -31,6 +32,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int exitStatus_ = -1;
     std::string workDir_;
 };
 

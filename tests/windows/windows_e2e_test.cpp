@@ -94,7 +94,9 @@ protected:
     void startProgramIn(const std::string& program, const std::string& folder) {
         workDir = folder;
         ASSERT_FALSE(workDir.empty());
-        environment = {"KALMERION_WINDOWS_PROGRAM=" + program};
+        // Wine's own errors (not its notes on unimplemented parts) go to the
+        // program's standard error, so that a failed start says why.
+        environment = {"KALMERION_WINDOWS_PROGRAM=" + program, "WINEDEBUG=fixme-all"};
         ASSERT_TRUE(demo.start(kRunner, workDir, environment));
         dialog = waitForDialog(60.0);
         ASSERT_NE(dialog.id, 0u) << "no setup dialog appeared; stderr: " << demo.standardError() << windowList();
@@ -102,11 +104,13 @@ protected:
 
     // The dialog: an unnamed top-level window of the program, larger than
     // the input-method helper windows Wine also makes.
+    // A program that has ended will show none.
     TopWindow waitForDialog(double seconds) {
         for (double waited = 0; waited < seconds; waited += 0.1) {
             for (const TopWindow& w : visibleWindowsOfClass("kalmerion.exe")) {
                 if (w.name.empty() && w.width > 100) return w;
             }
+            if (!demo.running()) break;
             sleepSeconds(0.1);
         }
         return TopWindow{};
