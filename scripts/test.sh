@@ -35,12 +35,15 @@ cleanup() {
 trap cleanup EXIT
 
 # The GL and end-to-end tests get an X server of their own, always: a fixed
-# 1920 x 1080 screen that nobody types into, whatever DISPLAY says.
+# 1920 x 1080 screen that nobody types into, whatever DISPLAY says. It never
+# resets: by default an X server resets whenever its last client leaves, and
+# a program connecting during that reset is refused, which the tests (one
+# program after another) met now and then on a loaded machine.
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
   display=$((display + 1))
 done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -e "/tmp/.X11-unix/X$display" ] && break

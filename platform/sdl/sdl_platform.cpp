@@ -24,6 +24,20 @@ SDL_Window* sdlWindowOf(GLWindow* window) { return window != nullptr ? window->w
 void* sdlContextOf(GLWindow* window) { return window != nullptr ? window->context : nullptr; }
 bool& overlayOpenOf(GLWindow* window) { return window->overlay; }
 
+namespace {
+
+// The display the environment names (an X server, else a Wayland
+// compositor), or "" for none.
+const char* displayName() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return value;
+    }
+    return "";
+}
+
+}  // namespace
+
 bool initialize() {
     // A demo is watched, not operated: keep the screen saver and monitor
     // power-saving away while it runs.
@@ -32,17 +46,24 @@ bool initialize() {
         std::fprintf(stderr, "kalmerion: cannot start the video subsystem: %s\n", SDL_GetError());
         return false;
     }
+    // A display that is named but cannot be reached (a stale DISPLAY over
+    // ssh, a server that refused the connection) makes SDL fall back to a
+    // driver without a screen, where every window would open unseen and the
+    // dialog wait for a key forever. Only a driver chosen by name may be one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool screenless =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (screenless && (chosen == nullptr || chosen[0] == '\0')) {
+        std::fprintf(stderr, "kalmerion: cannot reach the display %s\n", displayName());
+        SDL_Quit();
+        return false;
+    }
     SDL_DisableScreenSaver();
     return true;
 }
 
-bool displayAvailable() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') return true;
-    }
-    return false;
-}
+bool displayAvailable() { return displayName()[0] != '\0'; }
 
 void shutdown() { SDL_Quit(); }
 
@@ -52,8 +73,9 @@ void showErrorMessage(const char* caption, const char* text) {
     const size_t length = std::strlen(text);
     std::fprintf(stderr, "%s: %s%s", caption, text, (length > 0 && text[length - 1] == '\n') ? "" : "\n");
     std::fflush(stderr);
-    // A box needs a display; without one the line above is the message.
-    if (!displayAvailable()) return;
+    // A box needs a display the video subsystem reached; without one the
+    // line above is the message.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) != 0) {
         std::fprintf(stderr, "kalmerion: cannot show a message box: %s\n", SDL_GetError());
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,8 +64,7 @@ protected:
     }
 
     void startDemo(bool withMusic, const std::vector<std::string>& environment = {}) {
-        windowsBefore.clear();
-        for (const TopWindow& w : topWindows()) windowsBefore.push_back(w.id);
+        windowsBefore = windowsBeforeRunOf("kalmerion");
         workDir = makeWorkDir(withMusic ? kMusic : "");
         ASSERT_FALSE(workDir.empty());
         ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
@@ -185,16 +185,35 @@ TEST_F(ShellEndToEnd, MusicThatIsNotARegularFileIsReportedLikeAMissingFile) {
     }
 }
 
-// As over ssh: no X server and no Wayland compositor named. Nothing could
-// show the dialog or the window, so the demo says so at once instead of
-// waiting in a window nobody sees.
-TEST(ShellWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
-    const std::string workDir = makeWorkDir(kMusic);
-    ASSERT_FALSE(workDir.empty());
-    DemoProcess demo;
-    ASSERT_TRUE(demo.start(kExecutable, workDir, {"DISPLAY", "WAYLAND_DISPLAY"}));
-    EXPECT_EQ(demo.waitForExit(10.0), 1) << demo.standardError();
-    EXPECT_EQ(demo.standardError(), "Error: Problem initializing window: no display to show it on\n");
+// As over ssh: no X server and no Wayland compositor named, or one named
+// that is not there (a stale DISPLAY, a server that refuses the
+// connection). Nothing could show the dialog or the window, so the demo
+// says so at once instead of waiting in a window nobody sees, which is what
+// the video subsystem's fallback to a driver without a screen would give.
+TEST(ShellWithoutDisplay, SaysSoAndEndsWithStatusOne) {
+    // A display number no server listens on.
+    int unused = 900;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(unused)).c_str(), F_OK) == 0) ++unused;
+    const std::string absent = ":" + std::to_string(unused);
+    const struct {
+        std::vector<std::string> environment;
+        std::string standardError;
+    } cases[] = {
+        {{"DISPLAY", "WAYLAND_DISPLAY"}, "Error: Problem initializing window: no display to show it on\n"},
+        {{"DISPLAY=" + absent, "WAYLAND_DISPLAY"},
+         "kalmerion: cannot reach the display " + absent + "\nError: Problem initializing window\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string workDir = makeWorkDir(kMusic);
+        ASSERT_FALSE(workDir.empty());
+        // Where no compositor listens, so that looking for one says nothing.
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("XDG_RUNTIME_DIR=" + workDir);
+        DemoProcess demo;
+        ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
+        EXPECT_EQ(demo.waitForExit(10.0), 1) << c.environment[0] << ": " << demo.standardError();
+        EXPECT_EQ(demo.standardError(), c.standardError) << c.environment[0];
+    }
 }
 
 TEST_F(ShellEndToEnd, FullscreenAtTheScreenSize) {
