@@ -107,8 +107,7 @@ TEST_F(DebPackage, EachFileWhereTheSystemLooksForIt) {
 TEST_F(DebPackage, TheLauncherRunsTheDemoWithItsMusicFromAnyFolder) {
     int rootWidth = 0, rootHeight = 0;
     ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test command's X server";
-    std::vector<unsigned long> before;
-    for (const TopWindow& w : topWindows()) before.push_back(w.id);
+    const std::vector<unsigned long> before = windowsBeforeRunOf("kalmerion");
     // Started from an empty folder: the launcher must find the data itself.
     const std::string elsewhere = makeWorkDir("");
     DemoProcess demo;

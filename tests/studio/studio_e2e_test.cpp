@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         int rootWidth = 0, rootHeight = 0;
         ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test command's X server";
-        for (const TopWindow& w : topWindows()) windowsBefore.push_back(w.id);
+        windowsBefore = windowsBeforeRunOf("kalmerion-studio");
     }
 
     // Starts the studio in its own folder and waits for its window.
@@ -54,7 +54,10 @@ protected:
         ASSERT_FALSE(workDir.empty());
         ASSERT_TRUE(studio.start(kStudio, workDir, {"SDL_AUDIODRIVER=dummy"}, arguments));
         window = waitForWindowNamed("^Kalmerion studio$", 60.0, windowsBefore);
-        ASSERT_NE(window.id, 0u) << "no studio window; stderr: " << studio.standardError();
+        // Without a window every later step would address window 0.
+        ASSERT_NE(window.id, 0u) << "no studio window in 60 s (the studio "
+                                 << (studio.running() ? "still runs" : "has ended") << "); stderr: "
+                                 << studio.standardError();
     }
 
     ScreenImage grabWindow() {
@@ -110,6 +113,7 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
     if (HasFatalFailure()) return;
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    if (HasFatalFailure()) return;
     pressKey(window.id, "space");  // pause
     pressKey(window.id, "h");      // the demo's picture alone
     seekToTheLattice("");
@@ -155,6 +159,7 @@ TEST_F(StudioEndToEnd, AResizedWindowRendersAtItsNewSize) {
     if (HasFatalFailure()) return;
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    if (HasFatalFailure()) return;
     seekToTheLattice("space h");
     ScreenImage settled, now;
     for (int attempt = 0; attempt < 120; ++attempt) {  // the seek's picture at the old size first
@@ -222,6 +227,7 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     ASSERT_NE(original.find("ColourOut = vec4(colour * fade, 1.0);"), std::string::npos);
 
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--shaders", shaders});
+    if (HasFatalFailure()) return;
     std::vector<uint8_t> expected;
     unsigned width = 0, height = 0;
     captureTheLatticeFrame(kWidth, kHeight, expected, width, height);

@@ -124,6 +124,18 @@ std::vector<TopWindow> visibleWindowsOfClass(const std::string& className) {
     return found;
 }
 
+std::vector<unsigned long> windowsBeforeRunOf(const std::string& className, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!visibleWindowsOfClass(className).empty() && std::chrono::steady_clock::now() < deadline) {
+        sleepSeconds(0.1);
+    }
+    std::vector<unsigned long> ids;
+    for (const TopWindow& w : topWindows()) {
+        if (w.className != className) ids.push_back(w.id);
+    }
+    return ids;
+}
+
 TopWindow waitForWindowNamed(const std::string& pattern, double seconds, const std::vector<unsigned long>& ignored) {
     const std::regex name(pattern);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -42,6 +42,14 @@ std::string runCommand(const std::string& command);
 // The visible top-level windows of a WM_CLASS class.
 std::vector<TopWindow> visibleWindowsOfClass(const std::string& className);
 
+// The ids of the windows on the server now, to tell a new run's windows from
+// them. The X server hands a new client the ids of a client that has gone,
+// and a program that has just ended may have its windows listed a moment
+// longer: so the visible windows of `className` (WM_CLASS) are first waited
+// out, for up to `seconds`, and no window of that class is listed. Every
+// window of the program that shows afterwards is then the new run's.
+std::vector<unsigned long> windowsBeforeRunOf(const std::string& className, double seconds = 20.0);
+
 // Polls for a visible window whose name matches the regular expression and
 // whose id is not in `ignored` (windows that were there before); returns it,
 // or one with id 0 after `seconds`.

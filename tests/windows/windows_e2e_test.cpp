@@ -78,15 +78,7 @@ protected:
     }
 
     void startDemo(bool withMusic) {
-        // The X server hands a new client the window ids of one that has
-        // gone, so windows are told apart by program, not by id: wait until
-        // the last run's windows are gone, then every window of the program
-        // is this run's.
-        for (int i = 0; i < 200 && !visibleWindowsOfClass("kalmerion.exe").empty(); ++i) sleepSeconds(0.1);
-        windowsBefore.clear();
-        for (const TopWindow& w : topWindows()) {
-            if (w.className != "kalmerion.exe") windowsBefore.push_back(w.id);
-        }
+        windowsBefore = windowsBeforeRunOf("kalmerion.exe");
         startProgramIn(kProgram, makeWorkDir(withMusic ? kMusic : ""));
     }
 
