@@ -54,15 +54,6 @@ Inflated inflateInPieces(const Bytes& stream, size_t room) {
     return r;
 }
 
-// A zlib header (method 8, 32 KiB window) and the DEFLATE bits, no trailer:
-// the data ends exactly where the bits do.
-Bytes zlibOf(DeflateWriter& w) {
-    Bytes out = {0x78, 0x01};
-    const Bytes deflate = w.finish();
-    out.insert(out.end(), deflate.begin(), deflate.end());
-    return out;
-}
-
 void blockHeader(DeflateWriter& w, bool final, unsigned type) {
     w.bits(final ? 1 : 0, 1);
     w.bits(type, 2);
@@ -131,7 +122,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
         DeflateWriter w;
         storedBlock(w, false, {1, 2, 3});
         storedBlock(w, true, {4, 5});
-        cases.push_back({"two stored blocks", zlibOf(w), {1, 2, 3, 4, 5}});
+        cases.push_back({"two stored blocks", zlibWithoutTrailer(w), {1, 2, 3, 4, 5}});
     }
     cases.push_back({"fixed-Huffman literals of every code length",
                      zlibWrap(fixedHuffmanDeflate(text), text), text});
@@ -141,7 +132,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
         w.fixedLiteral('a');
         fixedMatch(w, 10, 1);  // a run of the last byte
         w.fixedLiteral(256);
-        cases.push_back({"a run at distance 1", zlibOf(w), Bytes(11, 'a')});
+        cases.push_back({"a run at distance 1", zlibWithoutTrailer(w), Bytes(11, 'a')});
     }
     {
         DeflateWriter w;
@@ -149,7 +140,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
         for (uint8_t c : {'a', 'b', 'c'}) w.fixedLiteral(c);
         fixedMatch(w, 258, 3);  // overlaps itself: repeats the pattern
         w.fixedLiteral(256);
-        cases.push_back({"the longest match, overlapping", zlibOf(w), repeat({'a', 'b', 'c'}, 261)});
+        cases.push_back({"the longest match, overlapping", zlibWithoutTrailer(w), repeat({'a', 'b', 'c'}, 261)});
     }
     {
         const Bytes start = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170};
@@ -166,7 +157,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
             for (unsigned i = 0; i < m[0]; ++i) expected.push_back(expected[expected.size() - m[1]]);
         }
         w.fixedLiteral(256);
-        cases.push_back({"matches with extra bits, overlapping or not", zlibOf(w), expected});
+        cases.push_back({"matches with extra bits, overlapping or not", zlibWithoutTrailer(w), expected});
     }
     {
         // A match reaches back into an earlier block, 32768 bytes: the
@@ -180,7 +171,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
         w.fixedLiteral(256);
         Bytes expected = join(far, Bytes(far.begin(), far.begin() + 258));
         expected.resize(expected.size() + 5, expected.back());
-        cases.push_back({"a match 32768 bytes back, across blocks", zlibOf(w), expected});
+        cases.push_back({"a match 32768 bytes back, across blocks", zlibWithoutTrailer(w), expected});
     }
     {
         // Literal/length symbols 0, 1, 2 and end-of-block have 2-bit codes 00,
@@ -203,7 +194,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
         w.huffman(0, 2);  // the distance: length 0
         for (unsigned symbol : {2, 0, 1, 1, 2}) w.huffman(symbol, 2);
         w.huffman(3, 2);
-        cases.push_back({"a dynamic block", zlibOf(w), {2, 0, 1, 1, 2}});
+        cases.push_back({"a dynamic block", zlibWithoutTrailer(w), {2, 0, 1, 1, 2}});
     }
     {
         // A stored block and two fixed-Huffman ones, the later ones copying
@@ -217,7 +208,7 @@ TEST(Inflate, EachBlockKindGivesItsBytesInOneCallAndInPieces) {
         fixedMatch(w, 20, 20);
         w.fixedLiteral(256);
         const Bytes first = join(text, Bytes(text.begin(), text.begin() + 8));
-        cases.push_back({"blocks of two kinds referring back", zlibOf(w), join(first, first)});
+        cases.push_back({"blocks of two kinds referring back", zlibWithoutTrailer(w), join(first, first)});
     }
 
     for (const Case& c : cases) {
@@ -339,38 +330,38 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
     {
         DeflateWriter w;
         blockHeader(w, true, 3);
-        cases.push_back({"block type 3", zlibOf(w), InflateError::BlockTypeReserved});
+        cases.push_back({"block type 3", zlibWithoutTrailer(w), InflateError::BlockTypeReserved});
     }
     {
         DeflateWriter w;
         blockHeader(w, true, 0);
         w.bytes({7, 0, 7, 0});
-        cases.push_back({"LEN and NLEN", zlibOf(w), InflateError::StoredLengthMismatch});
+        cases.push_back({"LEN and NLEN", zlibWithoutTrailer(w), InflateError::StoredLengthMismatch});
     }
     {
         DeflateWriter w;
         blockHeader(w, true, 0);
         w.bytes({200, 0, 55, 255, 1, 2});
-        cases.push_back({"stored block past the data", zlibOf(w), InflateError::StoredBlockPastData});
+        cases.push_back({"stored block past the data", zlibWithoutTrailer(w), InflateError::StoredBlockPastData});
     }
     {
         DeflateWriter w;
         blockHeader(w, true, 0);
         w.bytes({7, 0});
-        cases.push_back({"stored header past the data", zlibOf(w), InflateError::BlockHeaderPastData});
+        cases.push_back({"stored header past the data", zlibWithoutTrailer(w), InflateError::BlockHeaderPastData});
     }
     {
         // A block that is not the last, then nothing.
         DeflateWriter w;
         storedBlock(w, false, {1, 2});
-        cases.push_back({"no final block", zlibOf(w), InflateError::BlockHeaderPastData});
+        cases.push_back({"no final block", zlibWithoutTrailer(w), InflateError::BlockHeaderPastData});
     }
     {
         // Five 9-bit literals end on a byte boundary; the next symbol has no bits.
         DeflateWriter w;
         blockHeader(w, true, 1);
         for (int i = 0; i < 5; ++i) w.fixedLiteral(200);
-        cases.push_back({"end of data inside a symbol", zlibOf(w), InflateError::HuffmanDataEnded});
+        cases.push_back({"end of data inside a symbol", zlibWithoutTrailer(w), InflateError::HuffmanDataEnded});
     }
     {
         // Six 9-bit literals and length symbol 265 end on a byte boundary;
@@ -379,7 +370,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         blockHeader(w, true, 1);
         for (int i = 0; i < 6; ++i) w.fixedLiteral(200);
         w.fixedLiteral(265);
-        cases.push_back({"length extra bits", zlibOf(w), InflateError::MatchExtraPastData});
+        cases.push_back({"length extra bits", zlibWithoutTrailer(w), InflateError::MatchExtraPastData});
     }
     {
         // Distance symbol 28 carries 13 extra bits; only 5 are there.
@@ -389,7 +380,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         w.fixedLiteral(257);
         w.fixedDistance(28);
         w.bits(0, 5);
-        cases.push_back({"distance extra bits", zlibOf(w), InflateError::MatchExtraPastData});
+        cases.push_back({"distance extra bits", zlibWithoutTrailer(w), InflateError::MatchExtraPastData});
     }
     for (unsigned symbol : {30u, 31u}) {
         DeflateWriter w;
@@ -398,7 +389,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         w.fixedLiteral(257);
         w.fixedDistance(symbol);
         w.fixedLiteral(256);
-        cases.push_back({symbol == 30 ? "distance symbol 30" : "distance symbol 31", zlibOf(w),
+        cases.push_back({symbol == 30 ? "distance symbol 30" : "distance symbol 31", zlibWithoutTrailer(w),
                          InflateError::DistanceSymbolUnknown});
     }
     {
@@ -407,19 +398,19 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         w.fixedLiteral(0);
         fixedMatch(w, 3, 2);  // one byte was produced
         w.fixedLiteral(256);
-        cases.push_back({"distance before the start", zlibOf(w), InflateError::DistanceBeforeStart});
+        cases.push_back({"distance before the start", zlibWithoutTrailer(w), InflateError::DistanceBeforeStart});
     }
     {
         DeflateWriter w;
         blockHeader(w, true, 2);
-        cases.push_back({"dynamic header past the data", zlibOf(w), InflateError::DynamicHeaderPastData});
+        cases.push_back({"dynamic header past the data", zlibWithoutTrailer(w), InflateError::DynamicHeaderPastData});
     }
     {
         DeflateWriter w;
         dynamicHeader(w);
         codeLength(w, 16);
         w.bits(0, 2);
-        cases.push_back({"repeat with nothing to repeat", zlibOf(w), InflateError::RepeatWithoutLength});
+        cases.push_back({"repeat with nothing to repeat", zlibWithoutTrailer(w), InflateError::RepeatWithoutLength});
     }
     {
         DeflateWriter w;
@@ -427,7 +418,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         for (int i = 0; i < 256; ++i) codeLength(w, 8);
         codeLength(w, 16);
         w.bits(3, 2);  // six more, but only two lengths are left
-        cases.push_back({"repeat overrun", zlibOf(w), InflateError::RepeatPastLengths});
+        cases.push_back({"repeat overrun", zlibWithoutTrailer(w), InflateError::RepeatPastLengths});
     }
     {
         DeflateWriter w;
@@ -435,7 +426,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         for (int i = 0; i < 256; ++i) codeLength(w, 8);
         codeLength(w, 17);
         w.bits(0, 3);
-        cases.push_back({"zero run overrun", zlibOf(w), InflateError::ZeroRunPastLengths});
+        cases.push_back({"zero run overrun", zlibWithoutTrailer(w), InflateError::ZeroRunPastLengths});
     }
     {
         DeflateWriter w;
@@ -444,7 +435,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         w.bits(127, 7);  // 138 zeros
         codeLength(w, 18);
         w.bits(127, 7);  // 138 more: past 258
-        cases.push_back({"long zero run overrun", zlibOf(w), InflateError::LongZeroRunPastLengths});
+        cases.push_back({"long zero run overrun", zlibWithoutTrailer(w), InflateError::LongZeroRunPastLengths});
     }
     {
         // 68 bits of block and tree header, two lengths and the repeat
@@ -453,7 +444,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         dynamicHeader(w);
         for (int i = 0; i < 2; ++i) codeLength(w, 8);
         codeLength(w, 16);
-        cases.push_back({"code-length extra bits", zlibOf(w), InflateError::CodeLengthExtraPastData});
+        cases.push_back({"code-length extra bits", zlibWithoutTrailer(w), InflateError::CodeLengthExtraPastData});
     }
     {
         // Lengths only for literal 65: no end-of-block code.
@@ -466,7 +457,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         w.bits(127, 7);
         codeLength(w, 18);
         w.bits(258 - 66 - 138 - 11, 7);
-        cases.push_back({"no end-of-block code", zlibOf(w), InflateError::EndOfBlockCodeMissing});
+        cases.push_back({"no end-of-block code", zlibWithoutTrailer(w), InflateError::EndOfBlockCodeMissing});
     }
     {
         // Five literal codes of length 2 cannot form a tree.
@@ -479,7 +470,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         w.bits(114 - 11, 7);
         codeLength(w, 2);  // symbol 256
         codeLength(w, 0);  // the one distance length
-        cases.push_back({"over-subscribed code", zlibOf(w), InflateError::CodeLengthsNotATree});
+        cases.push_back({"over-subscribed code", zlibWithoutTrailer(w), InflateError::CodeLengthsNotATree});
     }
     {
         // Literal 0 and end-of-block have 2-bit codes 00 and 01; a 1 bit
@@ -495,7 +486,7 @@ TEST(Inflate, BrokenStreamsStopWithTheirCode) {
         codeLength(w, 0);
         w.huffman(1, 1);
         w.huffman(1, 1);
-        cases.push_back({"code outside the tree", zlibOf(w), InflateError::HuffmanCodeUnassigned});
+        cases.push_back({"code outside the tree", zlibWithoutTrailer(w), InflateError::HuffmanCodeUnassigned});
     }
 
     for (const Case& c : cases) {
@@ -547,7 +538,7 @@ TEST(Inflate, IncompleteCodesDecodeUntilTheirBitsLeaveTheCode) {
     {
         DeflateWriter w = start(257);
         w.huffman(0x4000, 15);
-        cases.push_back({"the long end-of-block code", zlibOf(w), InflateError::None});
+        cases.push_back({"the long end-of-block code", zlibWithoutTrailer(w), InflateError::None});
     }
     {
         // 1, twelve zeros and a 1: no code starts so; walking the code's tree
@@ -555,13 +546,13 @@ TEST(Inflate, IncompleteCodesDecodeUntilTheirBitsLeaveTheCode) {
         DeflateWriter w = start(257);
         w.huffman(0x2001, 14);
         w.bits(0, 16);
-        cases.push_back({"14 bits that start no code", zlibOf(w), InflateError::HuffmanCodeUnassigned});
+        cases.push_back({"14 bits that start no code", zlibWithoutTrailer(w), InflateError::HuffmanCodeUnassigned});
     }
     {
         // 1 and four zeros fill the last byte: the data ends inside the code.
         DeflateWriter w = start(257);
         w.huffman(1, 1);
-        Bytes stream = zlibOf(w);
+        Bytes stream = zlibWithoutTrailer(w);
         EXPECT_EQ(stream.size(), 2u + 14);
         cases.push_back({"the data ends inside the long code", stream, InflateError::HuffmanDataEnded});
     }
@@ -569,7 +560,7 @@ TEST(Inflate, IncompleteCodesDecodeUntilTheirBitsLeaveTheCode) {
         DeflateWriter w = start(257);
         w.huffman(3, 2);
         w.bits(0, 16);
-        cases.push_back({"two bits that start no code", zlibOf(w), InflateError::HuffmanCodeUnassigned});
+        cases.push_back({"two bits that start no code", zlibWithoutTrailer(w), InflateError::HuffmanCodeUnassigned});
     }
     {
         // 100 + 5 + 15 bits end on a byte boundary: no bit for the distance.
@@ -577,11 +568,11 @@ TEST(Inflate, IncompleteCodesDecodeUntilTheirBitsLeaveTheCode) {
         literalZeroAndLongCodes(w, 258);
         for (int i = 0; i < 5; ++i) w.huffman(0, 1);
         w.huffman(0x4001, 15);  // length 3
-        Bytes stream = zlibOf(w);
+        Bytes stream = zlibWithoutTrailer(w);
         EXPECT_EQ(stream.size(), 2u + 15);
         cases.push_back({"a match at the end of the data", stream, InflateError::HuffmanDataEnded});
         w.bits(0, 8);
-        cases.push_back({"a match without a distance code", zlibOf(w), InflateError::HuffmanCodeUnassigned});
+        cases.push_back({"a match without a distance code", zlibWithoutTrailer(w), InflateError::HuffmanCodeUnassigned});
     }
     for (const Case& c : cases) {
         const Inflated r = inflateAll(c.stream);
@@ -624,14 +615,14 @@ TEST(Inflate, CodeLengthsThatFormNoTreeAreRefused) {
         sevenBit(w, 0);  // the distance
         for (unsigned literal : {0, 1, 2, 1, 0, 2, 2}) w.huffman(literal, 2);
         w.huffman(3, 2);
-        const Inflated r = inflateAll(zlibOf(w));
+        const Inflated r = inflateAll(zlibWithoutTrailer(w));
         ASSERT_EQ(r.error, InflateError::None);
         EXPECT_EQ(r.bytes, (Bytes{0, 1, 2, 1, 0, 2, 2}));
     }
     {
         DeflateWriter w = sevenBitCodeLengthCode(17);
         w.bits(0, 32);
-        EXPECT_EQ(inflateAll(zlibOf(w)).error, InflateError::CodeLengthsNotATree) << "17 seven-bit codes";
+        EXPECT_EQ(inflateAll(zlibWithoutTrailer(w)).error, InflateError::CodeLengthsNotATree) << "17 seven-bit codes";
     }
     {
         // Three code-length codes of 1 bit are over-subscribed.
@@ -642,7 +633,7 @@ TEST(Inflate, CodeLengthsThatFormNoTreeAreRefused) {
         w.bits(0, 4);  // HCLEN 4: 16, 17, 18, 0
         for (unsigned length : {1, 1, 1, 0}) w.bits(length, 3);
         w.bits(0, 32);
-        EXPECT_EQ(inflateAll(zlibOf(w)).error, InflateError::CodeLengthsNotATree)
+        EXPECT_EQ(inflateAll(zlibWithoutTrailer(w)).error, InflateError::CodeLengthsNotATree)
             << "over-subscribed code-length code";
     }
 }

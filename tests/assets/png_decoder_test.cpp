@@ -36,15 +36,6 @@ PngBuilder rgbaImage() {
     return png;
 }
 
-// An IDAT of a raw zlib stream: header bytes then DEFLATE bits, no trailer,
-// so the data ends exactly where the bits do.
-Bytes rawZlib(DeflateWriter& w) {
-    Bytes out = {0x78, 0x01};
-    const Bytes deflate = w.finish();
-    out.insert(out.end(), deflate.begin(), deflate.end());
-    return out;
-}
-
 PngBuilder greyImageWithIdat(const Bytes& idat, uint32_t width = 6, uint32_t height = 1) {
     PngBuilder png;
     png.width = width;
@@ -172,9 +163,9 @@ TEST(PngDecoder, ZlibCodesComeBeforeTheShortDataCheck) {
     dynamic.bits(2, 2);
     const Bytes checkValue = {0x78, 0x02, 0, 0};
     const Bytes dictionary = withZlibHeader(0x78, 0x20);
-    const Bytes blockType3 = rawZlib(reserved);
-    const Bytes lengthMismatch = rawZlib(stored);
-    const Bytes dynamicHeader = rawZlib(dynamic);
+    const Bytes blockType3 = zlibWithoutTrailer(reserved);
+    const Bytes lengthMismatch = zlibWithoutTrailer(stored);
+    const Bytes dynamicHeader = zlibWithoutTrailer(dynamic);
     const Bytes headerOnly = {0x78, 0x01};
     const Bytes shortOfData = zlibWrap(storedDeflate(Bytes(301, 0)), Bytes(301, 0));
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/png_decoder.h"
 #include "support/demo_process.h"
+#include "support/png_file.h"
 #include "support/x11_screen.h"
 
 namespace {
@@ -86,11 +86,9 @@ TEST_F(DebPackage, EachFileWhereTheSystemLooksForIt) {
     const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\nExec=kalmerion\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=kalmerion\n"), std::string::npos) << text;
-    std::ifstream icon(root + "/usr/share/icons/hicolor/256x256/apps/kalmerion.png", std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(icon)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> pixels;
     unsigned width = 0, height = 0;
-    ASSERT_EQ(decodePng(pixels, width, height, file.data(), file.size(), true), 0u);
+    ASSERT_TRUE(readPngFile(root + "/usr/share/icons/hicolor/256x256/apps/kalmerion.png", pixels, width, height));
     EXPECT_EQ(width, 256u);
     EXPECT_EQ(height, 256u);
     const auto [darkest, brightest] = std::minmax_element(pixels.begin(), pixels.end());

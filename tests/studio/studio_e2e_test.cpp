@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/png_decoder.h"
 #include "support/demo_process.h"
+#include "support/png_file.h"
 #include "support/x11_screen.h"
 
 namespace {
@@ -32,12 +32,6 @@ int largestDifference(const ScreenImage& screen, const std::vector<uint8_t>& rgb
         }
     }
     return largest;
-}
-
-bool readPng(const std::string& path, std::vector<uint8_t>& rgba, unsigned& width, unsigned& height) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !file.empty() && decodePng(rgba, width, height, file.data(), file.size(), true) == 0;
 }
 
 class StudioEndToEnd : public ::testing::Test {
@@ -74,7 +68,7 @@ protected:
         const std::string frames = makeWorkDir("");
         const std::string output = runCommand(kCapture + " " + std::to_string(frameWidth) + " " +
                                               std::to_string(frameHeight) + " 50 '" + frames + "' 99.84 2>&1");
-        ASSERT_TRUE(readPng(frames + "/frame-004992.png", rgba, width, height)) << output;
+        ASSERT_TRUE(readPngFile(frames + "/frame-004992.png", rgba, width, height)) << output;
     }
 
     // Types `first` (keys, may be empty), then Home and 52 bars: 99.84 s,
@@ -136,7 +130,7 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
     unsigned shotWidth = 0, shotHeight = 0;
     for (int attempt = 0; attempt < 40 && screenshot.empty(); ++attempt) {
         sleepSeconds(0.25);
-        readPng(workDir + "/kalmerion-099.840s.png", screenshot, shotWidth, shotHeight);
+        readPngFile(workDir + "/kalmerion-099.840s.png", screenshot, shotWidth, shotHeight);
     }
     ASSERT_FALSE(screenshot.empty()) << "no kalmerion-099.840s.png; stdout: " << studio.standardOutput();
     EXPECT_EQ(screenshot, expected) << "the screenshot is not the frame shown";

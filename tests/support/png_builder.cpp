@@ -53,6 +53,13 @@ std::vector<uint8_t> fixedHuffmanDeflate(const std::vector<uint8_t>& data) {
     return w.finish();
 }
 
+std::vector<uint8_t> zlibWithoutTrailer(DeflateWriter& w) {
+    std::vector<uint8_t> out = {0x78, 0x01};
+    const std::vector<uint8_t> deflate = w.finish();
+    out.insert(out.end(), deflate.begin(), deflate.end());
+    return out;
+}
+
 std::vector<uint8_t> zlibWrap(const std::vector<uint8_t>& deflate, const std::vector<uint8_t>& original,
                               bool wrongAdler) {
     std::vector<uint8_t> out = {0x78, 0x01};

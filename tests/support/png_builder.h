@@ -36,6 +36,10 @@ std::vector<uint8_t> fixedHuffmanDeflate(const std::vector<uint8_t>& data);
 std::vector<uint8_t> zlibWrap(const std::vector<uint8_t>& deflate, const std::vector<uint8_t>& original,
                               bool wrongAdler = false);
 
+// A zlib header and the bits written to `w`, with no Adler-32 trailer: the
+// data ends exactly where the bits do.
+std::vector<uint8_t> zlibWithoutTrailer(DeflateWriter& w);
+
 uint32_t crc32Of(const std::string& type, const std::vector<uint8_t>& data);
 
 struct PngBuilder {

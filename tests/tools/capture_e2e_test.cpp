@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "assets/png_decoder.h"
 #include "support/demo_process.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -17,11 +15,9 @@ TEST(CaptureTool, FrameAtOneHundredSecondsIsTheLattice) {
     const std::string output = runCommand(std::string(CAPTURE_PATH) + " 160 90 30 '" + dir + "' 100 2>&1");
     EXPECT_NE(output.find("frame 3000 at 100.000 s: scene 6"), std::string::npos) << output;
 
-    std::ifstream in(dir + "/frame-003000.png", std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> pixels;
     unsigned width = 0, height = 0;
-    ASSERT_EQ(decodePng(pixels, width, height, file.data(), file.size(), true), 0u);
+    ASSERT_TRUE(readPngFile(dir + "/frame-003000.png", pixels, width, height));
     EXPECT_EQ(width, 160u);
     EXPECT_EQ(height, 90u);
     double brightness = 0;

@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "assets/png_decoder.h"
 #include "audio/music_player.h"
 #include "support/demo_process.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -218,11 +218,9 @@ std::vector<uint8_t> pngCaptureFrame(const std::string& dir, const std::string& 
     runCommand(std::string(CAPTURE_PATH) + " 160 90 10 '" + dir + "' " + time + " 2>/dev/null");
     char name[64];
     std::snprintf(name, sizeof name, "/frame-%06ld.png", frame);
-    std::ifstream in(dir + name, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> rgba, rgb;
     unsigned width = 0, height = 0;
-    if (file.empty() || decodePng(rgba, width, height, file.data(), file.size(), true) != 0) return rgb;
+    if (!readPngFile(dir + name, rgba, width, height)) return rgb;
     for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i] + 3);
     return rgb;
 }

@@ -7,13 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "assets/png_decoder.h"
 #include "support/demo_process.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -23,9 +21,7 @@ struct Picture {
 };
 
 bool readPicture(const std::string& path, Picture& picture) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !file.empty() && decodePng(picture.rgba, picture.width, picture.height, file.data(), file.size(), true) == 0;
+    return readPngFile(path, picture.rgba, picture.width, picture.height);
 }
 
 std::string setting(const char* name) {
