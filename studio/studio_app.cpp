@@ -389,17 +389,6 @@ void Studio::run() {
     }
 }
 
-bool musicFileOpens(const char* path) {
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
-
-}  // namespace
-
-namespace {
-
 bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_directory(root + "/scenes/shaders"); }
 
 }  // namespace
@@ -434,7 +423,7 @@ int runStudio(const StudioOptions& options) {
 
     MusicPlayer music;
     MusicLoadOptions musicLoading;
-    const bool haveMusic = musicFileOpens(kMusicPath);
+    const bool haveMusic = musicFileReadable(kMusicPath);
     std::future<int> musicLoad;
     if (haveMusic) {
         musicLoad = startMusicLoad(music, kMusicPath, musicLoading);
