@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "demo/scene_table.h"
+#include "studio/windowed_average.h"
 #include "timeline/scene_parameters.h"
 
 namespace {
@@ -144,7 +145,8 @@ void drawInspector(const InspectorView& view) {
     ImGui::SetNextWindowBgAlpha(0.8f);
     ImGui::Begin("Where the time goes", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     {
-        ImGui::Text("frame %.1f ms (wall, average of the last 10 drawn)", view.times.frameMilliseconds);
+        ImGui::Text("frame %.1f ms (wall, average of the last %zu drawn)", view.times.frameMilliseconds,
+                    WindowedAverage::kFrames);
         ImGui::Text("last seek %.0f ms (from the key to the new picture)", view.times.seekMilliseconds);
         if (!view.timer.available()) {
             ImGui::TextUnformatted("no timer queries in this context");
@@ -154,7 +156,7 @@ void drawInspector(const InspectorView& view) {
                 largest = std::max(largest, row.milliseconds);
                 total += row.milliseconds;
             }
-            ImGui::Text("GPU, averaged over %d frames: %.1f ms", PassTimer::kAveragedFrames, total);
+            ImGui::Text("GPU, averaged over %zu frames: %.1f ms", WindowedAverage::kFrames, total);
             for (const PassTimer::Row& row : view.timer.rows()) {
                 const float fraction = largest > 0.0 ? static_cast<float>(row.milliseconds / largest) : 0.0f;
                 char figure[32];

@@ -51,12 +51,8 @@ void PassTimer::collect(Slot& slot) {
         GLuint64 begin = 0, end = 0;
         glGetQueryObjectui64v(pass.begin, GL_QUERY_RESULT, &begin);
         glGetQueryObjectui64v(pass.end, GL_QUERY_RESULT, &end);
-        std::vector<double>& history = history_[pass.name];
-        history.push_back(end > begin ? static_cast<double>(end - begin) * 1e-6 : 0.0);
-        if (history.size() > static_cast<size_t>(kAveragedFrames)) history.erase(history.begin());
-        double sum = 0.0;
-        for (double value : history) sum += value;
-        rows.push_back(Row{pass.name, sum / static_cast<double>(history.size())});
+        const double milliseconds = end > begin ? static_cast<double>(end - begin) * 1e-6 : 0.0;
+        rows.push_back(Row{pass.name, averages_[pass.name].add(milliseconds)});
         spare_.push_back(pass.begin);
         spare_.push_back(pass.end);
     }

@@ -6,10 +6,11 @@
 
 #include "gl/gl_functions.h"
 #include "studio/studio_gl.h"
+#include "studio/windowed_average.h"
 
 // Where a frame's GPU time goes: a pair of timer stamps around each pass,
 // read back a few frames later (so that reading never waits for the GPU)
-// and averaged over the last few frames per pass name.
+// and averaged over the last few frames (WindowedAverage) per pass name.
 class PassTimer : public GLFunctions {
 public:
     explicit PassTimer(GLProcLookup lookup);
@@ -31,8 +32,6 @@ public:
     // The passes of the last frame read back, in their order, with averages.
     const std::vector<Row>& rows() const { return rows_; }
 
-    static constexpr int kAveragedFrames = 10;
-
 private:
     struct Pass {
         std::string name;
@@ -52,6 +51,6 @@ private:
     int current_ = 0;
     bool open_ = false;
     std::vector<GLuint> spare_;
-    std::map<std::string, std::vector<double>> history_;
+    std::map<std::string, WindowedAverage> averages_;  // per pass name
     std::vector<Row> rows_;
 };

@@ -23,6 +23,7 @@
 #include "studio/pass_timer.h"
 #include "studio/studio_gl.h"
 #include "studio/transport.h"
+#include "studio/windowed_average.h"
 #include "tools/rgb_png_file.h"
 
 namespace {
@@ -31,7 +32,6 @@ constexpr const char* kMusicPath = "music/Meridian.mp3";
 constexpr const char* kWindowTitle = "Kalmerion studio";
 // While nothing moves, the loop looks for input this often instead of spinning.
 constexpr std::chrono::milliseconds kIdleWait{10};
-constexpr int kFrameTimeWindow = 10;
 
 // Remakes the Demo's render targets at a new window size, releasing the old ones.
 class TargetResizer : public GLFunctions {
@@ -119,7 +119,7 @@ private:
     bool pointerCaptured_ = false;
     HeldKeys keys_;
     bool shift_ = false;
-    std::vector<double> frameTimes_;
+    WindowedAverage frameTimes_;
     StudioTimes timing_;
     std::unique_ptr<LiveShaders> live_;
     int compilesSeen_ = 0;
@@ -378,11 +378,7 @@ void Studio::run() {
         if (replayed) {
             timing_.seekMilliseconds = static_cast<double>(end - now);
         } else if (drew) {
-            frameTimes_.push_back(static_cast<double>(end - now));
-            if (frameTimes_.size() > static_cast<size_t>(kFrameTimeWindow)) frameTimes_.erase(frameTimes_.begin());
-            double sum = 0.0;
-            for (double value : frameTimes_) sum += value;
-            timing_.frameMilliseconds = sum / static_cast<double>(frameTimes_.size());
+            timing_.frameMilliseconds = frameTimes_.add(static_cast<double>(end - now));
         } else {
             std::this_thread::sleep_for(kIdleWait);
         }
