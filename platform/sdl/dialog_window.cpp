@@ -8,12 +8,11 @@
 
 #include <cstdio>
 
+#include "platform/sdl/imgui_on_sdl.h"
+
 namespace platform {
 
 namespace {
-
-// The dialog draws with ImGui's OpenGL 3 backend, whose shaders need GLSL 1.30.
-constexpr const char* kGlslVersion = "#version 130";
 
 bool translateKey(const SDL_KeyboardEvent& key, DialogKey& out) {
     switch (key.keysym.sym) {
@@ -48,11 +47,8 @@ bool DialogWindow::open(const char* title, int width, int height) {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // nothing is saved between runs
-    imguiReady_ = true;
-    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init(kGlslVersion)) {
+    imguiReady_ = startImGui(window_, context_);
+    if (!imguiReady_) {
         std::fprintf(stderr, "kalmerion: cannot draw the setup window with OpenGL\n");
         close();
         return false;
@@ -93,9 +89,7 @@ void DialogWindow::endFrame() {
 
 void DialogWindow::close() {
     if (imguiReady_) {
-        if (ImGui::GetIO().BackendRendererUserData != nullptr) ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetIO().BackendPlatformUserData != nullptr) ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
+        stopImGui();
         imguiReady_ = false;
     }
     if (context_ != nullptr) {

@@ -10,14 +10,12 @@
 #include <cctype>
 
 #include "platform/platform.h"
+#include "platform/sdl/imgui_on_sdl.h"
 #include "platform/sdl/sdl_window_access.h"
 
 namespace platform {
 
 namespace {
-
-// ImGui's OpenGL 3 backend needs GLSL 1.30; the context is 3.3 compatibility.
-constexpr const char* kOverlayGlslVersion = "#version 130";
 
 Key keyOf(SDL_Keycode code, char& character) {
     character = 0;
@@ -111,16 +109,8 @@ void capturePointer(GLWindow* /*window*/, bool captured) {
 bool openOverlay(GLWindow* window) {
     SDL_Window* sdlWindow = sdlWindowOf(window);
     if (sdlWindow == nullptr || overlayOpenOf(window)) return sdlWindow != nullptr;
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // nothing is saved between runs
+    if (!startImGui(sdlWindow, sdlContextOf(window))) return false;
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(sdlWindow, sdlContextOf(window)) ||
-        !ImGui_ImplOpenGL3_Init(kOverlayGlslVersion)) {
-        overlayOpenOf(window) = true;
-        closeOverlay(window);
-        return false;
-    }
     overlayOpenOf(window) = true;
     return true;
 }
@@ -140,11 +130,7 @@ void endOverlayFrame(GLWindow* window) {
 
 void closeOverlay(GLWindow* window) {
     if (window == nullptr || !overlayOpenOf(window)) return;
-    if (ImGui::GetCurrentContext() != nullptr) {
-        if (ImGui::GetIO().BackendRendererUserData != nullptr) ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetIO().BackendPlatformUserData != nullptr) ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-    }
+    stopImGui();
     overlayOpenOf(window) = false;
 }
 
