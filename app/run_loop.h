@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-// The production stops on the first frame whose time passes this.
-constexpr float demoEndTime = 188.0f;
+#include "timeline/production_clock.h"
 
 // Seconds since clockStart from a 32-bit millisecond clock: the unsigned
 // difference survives the clock's wrap, and the count goes to float through
@@ -24,7 +23,7 @@ void runDemoLoop(Host& host, uint32_t clockStart) {
         const float t = elapsedSeconds(host.milliseconds(), clockStart);
         quit = host.pumpMessages();
         host.frame(t);
-        if (t > demoEndTime) quit = true;
+        if (t > productionEndTime) quit = true;
         host.present();
         host.updateTitle(t);
     }

@@ -19,7 +19,6 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "demo/frame_replay.h"
 #include "clocks.h"
 #include "median.h"
 #include "platform/platform.h"
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
                            sceneStartFrame(section.scene)});
     }
     targets.push_back({"52 bars (the lattice)", 52 * beatsPerBar * seekFramesPerBeat});
-    targets.push_back({"the last frame", static_cast<long>(productionSeconds * seekFramesPerSecond)});
+    targets.push_back({"the last frame", static_cast<long>(productionEndTime * seekFramesPerSecond)});
     for (const Target& target : targets) {
         const float t = seekFrameTime(target.frame);
         const Measured timeline = measure(runs, [&] {
@@ -91,7 +90,7 @@ int main(int argc, char** argv) {
             fresh.initTimeline();
             fresh.runTimelineTo(t, static_cast<float>(seekFramesPerSecond));
         });
-        const Measured seek = measure(runs, [&] { replayDemoTo(demo, t, seekFramesPerSecond); });
+        const Measured seek = measure(runs, [&] { demo.replayTo(t, seekFramesPerSecond); });
         std::printf("| %s | %.2f s | %.2f | %.0f | %.0f |\n", target.name.c_str(), static_cast<double>(t),
                     timeline.wall, seek.wall, seek.processor);
         std::fflush(stdout);

@@ -48,18 +48,18 @@ void drawTimelineStrip(Transport& transport) {
     ImGui::InvisibleButton("strip", ImVec2(width, timelineStripHeight));
     if (ImGui::IsItemActive()) {
         const float fraction = std::clamp((io.MousePos.x - origin.x) / width, 0.0f, 1.0f);
-        const long frame = seekFrameNear(fraction * productionSeconds);
+        const long frame = seekFrameNear(fraction * productionEndTime);
         if (std::fabs(transport.position() - seekFrameTime(frame)) > 1e-6) transport.seekToFrame(frame);
     }
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    auto xOf = [&](double seconds) { return origin.x + static_cast<float>(seconds / productionSeconds) * width; };
+    auto xOf = [&](double seconds) { return origin.x + static_cast<float>(seconds / productionEndTime) * width; };
     const float blocksTop = origin.y + 18.0f, bottom = origin.y + timelineStripHeight;
     for (int i = 0; i < sceneCount; ++i) {
         const Scene scene = sceneSections[i].scene;
         const double start = seekFrameTime(sceneStartFrame(scene));
         const double end = i + 1 < sceneCount ? seekFrameTime(sceneStartFrame(sceneSections[i + 1].scene))
-                                              : productionSeconds;
+                                              : productionEndTime;
         const int number = static_cast<int>(scene);
         draw->AddRectFilled(ImVec2(xOf(start), blocksTop), ImVec2(xOf(end), bottom), kSectionColours[number]);
         char label[48];
@@ -70,7 +70,7 @@ void drawTimelineStrip(Transport& transport) {
     }
     // The ruler: a tick every bar, a longer one with its beat number every 16 beats.
     const double beatSeconds = static_cast<double>(seekFramesPerBeat) / seekFramesPerSecond;
-    for (int beat = 0; beat * beatSeconds <= productionSeconds; beat += beatsPerBar) {
+    for (int beat = 0; beat * beatSeconds <= productionEndTime; beat += beatsPerBar) {
         const float x = xOf(beat * beatSeconds);
         const bool major = beat % 16 == 0;
         draw->AddLine(ImVec2(x, blocksTop - (major ? 10.0f : 4.0f)), ImVec2(x, blocksTop),

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kBeatLength = 0.48f;  // the timeline's, for its scene choice
 constexpr double kBeatSeconds = seekFramesPerBeat / seekFramesPerSecond;
 // A position counts as on a grid point within this many grid frames
 // (a float time read back as double is off by far less).
@@ -14,7 +13,7 @@ constexpr double kOnPoint = 1e-3;
 
 double gridFrames(double seconds) { return seconds * seekFramesPerSecond; }
 
-long lastFrame() { return static_cast<long>(std::floor(productionSeconds * seekFramesPerSecond)); }
+long lastFrame() { return static_cast<long>(std::floor(productionEndTime * seekFramesPerSecond)); }
 
 }  // namespace
 
@@ -23,13 +22,11 @@ long seekFrameNear(double seconds) {
     return frame < 0 ? 0 : frame > lastFrame() ? lastFrame() : frame;
 }
 
-float seekFrameTime(long frame) { return static_cast<float>(static_cast<double>(frame) / seekFramesPerSecond); }
-
 long sceneStartFrame(Scene scene) {
     const int beat = sectionStartBeat(scene);
     if (beat < 0) return 0;
     long frame = beat * seekFramesPerBeat;
-    while (frame < lastFrame() && chooseScene(seekFrameTime(frame), kBeatLength) != static_cast<int>(scene)) ++frame;
+    while (frame < lastFrame() && chooseScene(seekFrameTime(frame), productionBeatLength) != static_cast<int>(scene)) ++frame;
     return frame;
 }
 
@@ -44,7 +41,7 @@ BarBeat barBeatAt(double seconds) {
 }
 
 void Transport::setPlaying(bool playing) {
-    if (playing && position_ >= productionSeconds) jumpTo(0.0);  // play again from the top
+    if (playing && position_ >= productionEndTime) jumpTo(0.0);  // play again from the top
     playing_ = playing;
 }
 
@@ -55,8 +52,8 @@ void Transport::advance(double seconds) {
         jumpTo(loop_.in);
         return;
     }
-    if (next >= productionSeconds) {
-        position_ = productionSeconds;
+    if (next >= productionEndTime) {
+        position_ = productionEndTime;
         playing_ = false;
         return;
     }

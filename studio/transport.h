@@ -6,20 +6,16 @@
 // Every jump lands on a frame of the seek grid, 50 frames a second: a beat
 // (0.48 s) is 24 of its frames, so beats, bars and section starts are all
 // grid frames, and the picture after a jump is exactly the capture tool's
-// frame at that time at 50 frames a second.
+// frame at that time at 50 frames a second. Playback holds at the
+// production's end.
 
+#include "timeline/production_clock.h"
 #include "timeline/sections.h"
 
-constexpr double seekFramesPerSecond = 50.0;
-constexpr long seekFramesPerBeat = 24;
-constexpr int beatsPerBar = 4;
-// Where the production ends; playback holds there.
-constexpr double productionSeconds = 188.0;
-
 // The seek grid frame nearest to a time, and the time of a grid frame as a
-// run on the grid computes it (single precision, as the timeline reads it).
+// run on the grid computes it.
 long seekFrameNear(double seconds);
-float seekFrameTime(long frame);
+inline float seekFrameTime(long frame) { return frameTime(frame, seekFramesPerSecond); }
 
 // The first grid frame that shows a scene: its section's thresholds are
 // strict, so the frame at the start beat itself still shows the scene before.

@@ -4,6 +4,7 @@
 
 #include "core/vector_math.h"
 #include "timeline/camera.h"
+#include "timeline/production_clock.h"
 #include "timeline/scene_parameters.h"
 #include "timeline/sections.h"
 
@@ -35,6 +36,10 @@ public:
     // does.
     void initTimeline();
 
+    // Puts the camera where `pose` says, in place of the scene's: the
+    // requested position and direction, the camera, then both matrices.
+    void poseCamera(const CameraPose& pose);
+
     Camera camera;
     float currentTime = 0.0f;
     float previousTime = 0.0f;
@@ -45,7 +50,7 @@ public:
     float fovScale = 0.0f;                    // tan of half the vertical field of view
     Mat4 viewMatrix;
     Mat4 cameraMatrix;
-    float beatLength = 0.48f;  // 125 beats per minute
+    float beatLength = productionBeatLength;
     int32_t sceneId = 0;       // 0 until the first frame
     SceneParameters sceneParameters;
 

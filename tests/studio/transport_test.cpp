@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kBeatLength = 0.48f;
 
 enum class Action { beatRight, beatLeft, barRight, barLeft, nextSection, previousSection };
 
@@ -74,16 +73,16 @@ TEST(Transport, FiftyTwoBarsFromHomeIsTheCaptureFrameInTheLattice) {
     // Exactly the time a 50 fps capture gives its frame 4992, and the
     // timeline's own beat 208.
     EXPECT_EQ(transport.frameTime(), static_cast<float>(4992 / 50.0));
-    EXPECT_EQ(transport.frameTime(), 208.0f * kBeatLength);
-    EXPECT_EQ(chooseScene(transport.frameTime(), kBeatLength), static_cast<int>(Scene::lattice));
+    EXPECT_EQ(transport.frameTime(), 208.0f * productionBeatLength);
+    EXPECT_EQ(chooseScene(transport.frameTime(), productionBeatLength), static_cast<int>(Scene::lattice));
 }
 
 TEST(Transport, SectionStartsAreTheFirstFramesOfTheirScenes) {
     for (const SceneSection& section : sceneSections) {
         const long frame = sceneStartFrame(section.scene);
-        EXPECT_EQ(chooseScene(seekFrameTime(frame), kBeatLength), static_cast<int>(section.scene));
+        EXPECT_EQ(chooseScene(seekFrameTime(frame), productionBeatLength), static_cast<int>(section.scene));
         if (frame > 0) {
-            EXPECT_NE(chooseScene(seekFrameTime(frame - 1), kBeatLength), static_cast<int>(section.scene))
+            EXPECT_NE(chooseScene(seekFrameTime(frame - 1), productionBeatLength), static_cast<int>(section.scene))
                 << "the frame before shows the scene before";
         }
     }
@@ -122,7 +121,7 @@ TEST(Transport, SectionJumpsWalkTheSchedule) {
     Transport transport;
     transport.jumpToScene(Scene::lattice);
     transport.previousSection();
-    EXPECT_EQ(chooseScene(transport.frameTime(), kBeatLength), static_cast<int>(Scene::metaballs));
+    EXPECT_EQ(chooseScene(transport.frameTime(), productionBeatLength), static_cast<int>(Scene::metaballs));
 }
 
 TEST(Transport, BeatAndBarCounting) {
@@ -132,7 +131,7 @@ TEST(Transport, BeatAndBarCounting) {
     };
     const Case cases[] = {
         {0.0, 1, 1}, {0.47, 1, 1}, {0.48, 1, 2}, {1.44, 1, 4}, {1.92, 2, 1},
-        {99.84, 53, 1}, {static_cast<double>(208.0f * kBeatLength), 53, 1},  // a float time a hair off
+        {99.84, 53, 1}, {static_cast<double>(208.0f * productionBeatLength), 53, 1},  // a float time a hair off
         {187.9, 98, 4},
     };
     for (const Case& c : cases) {
@@ -173,7 +172,7 @@ TEST(Transport, LoopRangeRepeatsAndPlaybackHoldsAtTheEnd) {
     transport.seekTo(187.0);
     transport.setPlaying(true);
     transport.advance(5.0);
-    EXPECT_DOUBLE_EQ(transport.position(), productionSeconds);
+    EXPECT_DOUBLE_EQ(transport.position(), productionEndTime);
     EXPECT_FALSE(transport.playing());
     transport.setPlaying(true);  // playing again from the end starts over
     EXPECT_DOUBLE_EQ(transport.position(), 0.0);

@@ -6,9 +6,8 @@
 
 namespace {
 
-constexpr float kBeat = 0.48f;
 
-float beats(float n) { return n * kBeat; }
+float beats(float n) { return n * productionBeatLength; }
 float justAfter(float t) { return std::nextafter(t, 1e9f); }
 
 TEST(SceneSchedule, ThresholdsAreStrictBeatTimesInSinglePrecision) {
@@ -19,14 +18,14 @@ TEST(SceneSchedule, ThresholdsAreStrictBeatTimesInSinglePrecision) {
     const Case cases[] = {{64, 3, 7}, {81, 7, 5}, {129, 5, 4}, {161, 4, 6}, {288, 6, 1}, {335, 1, 2}};
     for (const Case& c : cases) {
         const float threshold = beats(c.beat);
-        EXPECT_EQ(chooseScene(threshold, kBeat), c.before) << c.beat << "b";
-        EXPECT_EQ(chooseScene(justAfter(threshold), kBeat), c.after) << c.beat << "b";
+        EXPECT_EQ(chooseScene(threshold, productionBeatLength), c.before) << c.beat << "b";
+        EXPECT_EQ(chooseScene(justAfter(threshold), productionBeatLength), c.after) << c.beat << "b";
     }
     // 64b is the single-precision 30.72 s.
     EXPECT_EQ(beats(64), 30.72f);
-    EXPECT_EQ(chooseScene(30.72f, kBeat), 3);
-    EXPECT_EQ(chooseScene(0.0f, kBeat), 3);
-    EXPECT_EQ(chooseScene(188.0f, kBeat), 2);
+    EXPECT_EQ(chooseScene(30.72f, productionBeatLength), 3);
+    EXPECT_EQ(chooseScene(0.0f, productionBeatLength), 3);
+    EXPECT_EQ(chooseScene(188.0f, productionBeatLength), 2);
 }
 
 TEST(SceneSchedule, LatticePhasesUseStrictLessThan) {
@@ -36,17 +35,17 @@ TEST(SceneSchedule, LatticePhasesUseStrictLessThan) {
     };
     const Case cases[] = {{176, 'b'}, {192, 'c'}, {224, 'd'}, {240, 'e'}, {256, 'f'}, {272, 'g'}};
     for (const Case& c : cases) {
-        EXPECT_EQ(latticeCameraPhase(beats(c.beat), kBeat), c.atBoundary) << c.beat << "b";
-        EXPECT_EQ(latticeCameraPhase(std::nextafter(beats(c.beat), 0.0f), kBeat), c.atBoundary - 1) << c.beat << "b";
+        EXPECT_EQ(latticeCameraPhase(beats(c.beat), productionBeatLength), c.atBoundary) << c.beat << "b";
+        EXPECT_EQ(latticeCameraPhase(std::nextafter(beats(c.beat), 0.0f), productionBeatLength), c.atBoundary - 1) << c.beat << "b";
     }
-    EXPECT_EQ(latticeCameraPhase(beats(162), kBeat), 'a');
+    EXPECT_EQ(latticeCameraPhase(beats(162), productionBeatLength), 'a');
 }
 
 TEST(SceneSchedule, FrameAtOneHundredSecondsFollowsTheLatticeRoad) {
     Timeline timeline;
     timeline.runTimelineTo(100.0f, 60.0f);
     EXPECT_EQ(timeline.sceneId, 6);
-    EXPECT_EQ(latticeCameraPhase(100.0f, kBeat), 'c');
+    EXPECT_EQ(latticeCameraPhase(100.0f, productionBeatLength), 'c');
     EXPECT_FLOAT_EQ(timeline.fovScale, std::tan(30.0f * 3.14159265f / 180.0f));
     const SceneParameters& p = timeline.sceneParameters;
     EXPECT_EQ(p.overlayAmount, 0.3f);

@@ -221,7 +221,7 @@ bool parseVideoOptions(const std::vector<std::string>& arguments, VideoOptions& 
         error = "--fps must be from 1 to 240, not " + std::to_string(options.framesPerSecond);
         return false;
     }
-    const double end = demoEndTime;
+    const double end = productionEndTime;
     if (options.fromSeconds < 0.0 || options.toSeconds > end || !(options.fromSeconds < options.toSeconds)) {
         char text[160];
         std::snprintf(text, sizeof text, "--from and --to must satisfy 0 <= from < to <= %g, not %g and %g", end,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_loop.h"
+#include "timeline/production_clock.h"
 
 // One output container, chosen by the file's extension, with the codecs that
 // play everywhere in it and the meaning of --quality for its video codec.
@@ -41,7 +41,7 @@ struct VideoOptions {
     int height = 720;
     int framesPerSecond = 60;
     double fromSeconds = 0.0;
-    double toSeconds = demoEndTime;
+    double toSeconds = productionEndTime;
     int quality = 0;  // the format's default unless --quality was given
     bool quiet = false;
     bool help = false;

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "timeline/production_clock.h"
+
 constexpr int kRate = 44100;
-constexpr int kBeat = 21168;  // samples per beat at 125 bpm
+// Samples per beat: the picture's beat, to the nearest sample (21168).
+constexpr int kBeat = static_cast<int>(static_cast<double>(productionBeatLength) * kRate + 0.5);
 constexpr int kBeats = 392;
 constexpr int kLength = kBeats * kBeat + 2 * kRate;  // a reverb tail after the last beat
 constexpr double kPi = 3.14159265358979323846;
