@@ -153,10 +153,10 @@ bool sceneTable(int frames) {
         GLuint query = 0;
         demo.glGenQueries(1, &query);
         for (const Scene& scene : kScenes) {
-            demo.timeline.runTimelineTo(scene.time, 30.0f);
+            demo.runTimelineTo(scene.time, 30.0f);
             Samples samples, warmUp;
             for (int f = 0; f <= frames; ++f) {
-                measure(demo, query, f > 0 ? samples : warmUp, [&] { demo.drawSceneOf(demo.timeline.sceneId, scene.time); });
+                measure(demo, query, f > 0 ? samples : warmUp, [&] { demo.drawSceneOf(demo.timeline().sceneId, scene.time); });
             }
             rows.push_back(rowOf(scene.name, samples));
         }
@@ -175,17 +175,24 @@ bool postTable(int frames) {
     {
         Demo demo(platform::glProcAddress);
         prepare(demo);
-        demo.timeline.runTimelineTo(100.0f, 30.0f);
+        demo.runTimelineTo(100.0f, 30.0f);
         PostTimes times;
         times.demo = &demo;
         demo.glGenQueries(1, &times.query);
-        demo.postPassHook = {onPostPass, &times};
-        demo.frame(100.0f);  // warm up
+        MomentOptions measured;
+        measured.postPassHook = {onPostPass, &times};
+        // A frame with the post passes timed: the timeline half, then the
+        // drawing half with the hook.
+        const auto frame = [&](float t) {
+            demo.stepTimeline(t);
+            demo.drawMoment(t, measured);
+        };
+        frame(100.0f);  // warm up
         times.recording = true;
         Samples chain;
         for (int f = 0; f < frames; ++f) {
             times.frameWall = times.frameProcessor = 0;
-            demo.frame(100.0f + float(f + 1) / 30.0f);
+            frame(100.0f + float(f + 1) / 30.0f);
             chain.wall.push_back(times.frameWall);
             chain.processor.push_back(times.frameProcessor);
         }
@@ -224,7 +231,7 @@ bool frameTable(int frames) {
             demo.glGenQueries(1, &query);
             for (int k = 0; k < kSceneCount; ++k) {
                 const float t = kScenes[k].time;
-                demo.timeline.runTimelineTo(t, 30.0f);
+                demo.runTimelineTo(t, 30.0f);
                 Samples samples, warmUp;
                 for (int f = 0; f <= frames; ++f) {
                     measure(demo, query, f > 0 ? samples : warmUp,

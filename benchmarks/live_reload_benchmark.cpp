@@ -72,7 +72,7 @@ bool run(int saves) {
     {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
-        demo.timeline.runTimelineTo(100.0f, 30.0f);
+        demo.runTimelineTo(100.0f, 30.0f);
         LiveShaders live(platform::glProcAddress, root.string());
         live.poll(demo);  // reads every file; nothing differs from the build
         demo.frame(100.0f);

@@ -17,13 +17,23 @@ set(allowed_scenes "assets;gl;core")
 set(allowed_demo "scenes;effects;text;timeline;assets;gl;core")
 set(allowed_audio "platform;core")
 set(allowed_platform "core")
-set(allowed_app "demo;audio;platform;core")
-# The studio program's folder sits beside app/: the Demo and everything below.
-set(allowed_studio "demo;scenes;effects;text;timeline;assets;gl;core;audio;platform")
+set(allowed_png_writer "core")
+# The run loop reads the production's clock beside the Demo.
+set(allowed_app "demo;timeline;audio;platform;core")
+# The studio program's folder sits beside app/: the Demo and everything below,
+# and the PNG writer for its screenshots; nothing of app/ or tools/.
+set(allowed_studio "demo;scenes;effects;text;timeline;assets;gl;core;audio;platform;png_writer")
+# The generators and developer tools: what the studio may use, and their own
+# folder; never app/ or studio/.
+set(allowed_tools "demo;scenes;effects;text;timeline;assets;gl;core;audio;platform;png_writer")
+# The benchmarks measure the programs' pieces, app/ and studio/ included.
+set(allowed_benchmarks "app;studio;tools;demo;scenes;effects;text;timeline;assets;gl;core;audio;platform;png_writer")
 # The timeline names catalogue images through this one GL-free header.
 set(allowed_headers_timeline "assets/catalogue_texture.h")
 
-set(folders core gl assets timeline text effects scenes demo audio platform app studio)
+# tests/ is left out on purpose: tests reach every folder, and the platform
+# backends' tests include the libraries those backends wrap.
+set(folders core gl assets timeline text effects scenes demo audio platform png_writer app studio tools benchmarks)
 set(system_header_pattern "^#include <(SDL|windows\\.h|mmsystem\\.h|X11/|wayland|mpg123\\.h|imgui)")
 
 set(problems "")

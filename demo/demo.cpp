@@ -3,32 +3,62 @@
 #include "core/screen_size.h"
 
 Demo::Demo(GLProcLookup lookup)
-    : textRenderer(lookup),
-      particles(lookup),
-      quadRenderer(lookup),
-      heightOverWidth(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
+    : textRenderer_(lookup),
+      particles_(lookup),
+      quadRenderer_(lookup),
+      heightOverWidth_(static_cast<float>(screenHeight) / static_cast<float>(screenWidth)) {
     load(lookup);
-    textureLoader.load(lookup);
-    passHelper.load(lookup);
+    textureLoader_.load(lookup);
+    passHelper_.load(lookup);
 }
 
 ScenePass Demo::scenePass() const {
-    const SceneParameters& p = timeline.sceneParameters;
+    const SceneParameters& p = timeline_.sceneParameters;
     SceneView view;
     view.sceneFade = p.sceneFade;
     view.trails = p.trails;
     view.sceneControl = p.sceneControl;
     view.rotSpeed = p.rotSpeed;
     view.spritePosition = p.spritePosition;
-    view.fovScale = timeline.fovScale;
-    view.cameraMatrix = timeline.cameraMatrix;
-    return ScenePass{*this, programs, targets, textures, fullscreen.vertexArray, view};
+    view.fovScale = timeline_.fovScale;
+    view.cameraMatrix = timeline_.cameraMatrix;
+    return ScenePass{*this, programs_, targets_, textures_, fullscreen_.vertexArray, view};
 }
 
 std::vector<ProgramSlot> Demo::programSlots() {
-    std::vector<ProgramSlot> slots = sceneProgramSlots(programs);
-    for (auto owner : {textRenderer.programSlots(), particles.programSlots(), quadRenderer.programSlots()}) {
+    std::vector<ProgramSlot> slots = sceneProgramSlots(programs_);
+    for (auto owner : {textRenderer_.programSlots(), particles_.programSlots(), quadRenderer_.programSlots()}) {
         slots.insert(slots.end(), owner.begin(), owner.end());
     }
     return slots;
+}
+
+std::vector<ProgramInUse> Demo::programList() const {
+    // The slots' fields are only read here.
+    std::vector<ProgramInUse> list;
+    for (const ProgramSlot& slot : const_cast<Demo*>(this)->programSlots()) list.push_back({slot.source, *slot.field});
+    return list;
+}
+
+void Demo::replaceProgram(size_t index, ShaderProgram program) {
+    const std::vector<ProgramSlot> slots = programSlots();
+    if (index >= slots.size()) return;
+    ShaderProgram& field = *slots[index].field;
+    if (field == program) return;
+    if (field != 0) glDeleteProgram(field);
+    field = program;
+    // The noise texture is drawn once at start-up; a new noise program
+    // shows only when it is drawn again.
+    if (&field == &programs_.noiseProgram && targets_.noiseTarget.framebuffer != 0) renderNoiseTexture();
+}
+
+void Demo::resize(int width, int height) {
+    releaseRenderTargets(*this, targets_);
+    screenWidth = static_cast<int16_t>(width);
+    screenHeight = static_cast<int16_t>(height);
+    heightOverWidth_ = static_cast<float>(height) / static_cast<float>(width);
+    createRenderTargets(*this, width, height, targets_);
+    renderNoiseTexture();  // the noise lives in a target too
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }

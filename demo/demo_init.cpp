@@ -5,13 +5,13 @@
 #include "demo/demo.h"
 
 void Demo::loadingStepDone(const LoadingProgress& progress) {
-    if (progress) progress(loadingStep);
-    ++loadingStep;
+    if (progress) progress(loadingStep_);
+    ++loadingStep_;
 }
 
 void Demo::renderNoiseTexture() {
-    passHelper.drawFixedSizePass(targets.noiseTarget, programs.noiseProgram, GL_COLOR_ATTACHMENT0,
-                                 fullscreen.vertexArray);
+    passHelper_.drawFixedSizePass(targets_.noiseTarget, programs_.noiseProgram, GL_COLOR_ATTACHMENT0,
+                                 fullscreen_.vertexArray);
 }
 
 bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDecoding) {
@@ -19,24 +19,24 @@ bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDe
     // targets and compiles the programs.
     PngDecodes catalogueImages = decodeCatalogueImages(imageDecoding);
     const LoadingStepDone stepDone = [&] { loadingStepDone(progress); };
-    createRenderTargets(*this, screenWidth, screenHeight, targets);
+    createRenderTargets(*this, screenWidth, screenHeight, targets_);
     stepDone();
-    createFullscreenTriangle(*this, fullscreen);
+    createFullscreenTriangle(*this, fullscreen_);
     stepDone();
-    timeline.initTimeline();
-    createPostPrograms(*this, programs, stepDone);
+    timeline_.initTimeline();
+    createPostPrograms(*this, programs_, stepDone);
     stepDone();
-    textRenderer.init();
+    textRenderer_.init();
     stepDone();
     // The catalogue first renders the noise texture, then uploads the images.
     renderNoiseTexture();
-    loadTextureCatalogue(textureLoader, textures, stepDone, catalogueImages);
+    loadTextureCatalogue(textureLoader_, textures_, stepDone, catalogueImages);
     stepDone();
-    particles.buildParticles();
+    particles_.buildParticles();
     stepDone();
-    quadRenderer.buildQuadPrograms();
+    quadRenderer_.buildQuadPrograms();
     stepDone();
-    quadRenderer.buildWorldQuad(0.5f, 0.5f, 0.0f);
-    quadRenderer.buildScreenQuad(1.0f, 1.0f);
+    quadRenderer_.buildWorldQuad(0.5f, 0.5f, 0.0f);
+    quadRenderer_.buildScreenQuad(1.0f, 1.0f);
     return true;
 }

@@ -3,7 +3,7 @@
 #include "demo/scene_table.h"
 
 bool frameReadsEarlierFrames(const Demo& demo, float t) {
-    return sceneRow(chooseScene(t, demo.timeline.beatLength)).trails == Trails::fedBack;
+    return sceneRow(chooseScene(t, demo.timeline().beatLength)).trails == Trails::fedBack;
 }
 
 void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime) {
@@ -12,19 +12,23 @@ void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime) {
     if (draw) {
         demo.frame(t);
     } else {
-        demo.timeline.updateTimeline(t);
+        demo.stepTimeline(t);
     }
 }
 
-void replayDemoTo(Demo& demo, float t, double framesPerSecond) {
-    demo.timeline = Timeline();
-    demo.timeline.initTimeline();
-    demo.clearCarriedImages();
+void Demo::restart() {
+    timeline_ = Timeline();
+    timeline_.initTimeline();
+    clearCarriedImages();
+}
+
+void Demo::replayTo(float t, double framesPerSecond) {
+    restart();
     // The grid frames strictly before t; t itself is the kept frame after them.
     long before = 0;
     while (frameTime(before, framesPerSecond) < t) ++before;
-    for (long n = 0; n < before; ++n) stepFrame(demo, frameTime(n, framesPerSecond), before - n, t);
-    demo.frame(t);
+    for (long n = 0; n < before; ++n) stepFrame(*this, frameTime(n, framesPerSecond), before - n, t);
+    frame(t);
 }
 
 void Demo::clearCarriedImages() {
@@ -32,10 +36,10 @@ void Demo::clearCarriedImages() {
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.halfTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_.halfTarget.framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT1);  // fringeColour
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_.sceneTarget.framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT5);  // postColour, the layer buffer
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

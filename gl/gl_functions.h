@@ -10,7 +10,8 @@ using ShaderProgram = GLuint;
 using GLProcLookup = void* (*)(const char* name);
 
 // The entry points beyond OpenGL 1.1, in table order, each with its standard
-// name and type.
+// name and type. The last three serve the tools around the demo: releasing
+// targets, holding a picture and timing passes.
 #define KALMERION_GL_ENTRY_POINTS(X)                           \
     X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                 \
     X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                 \
@@ -53,7 +54,10 @@ using GLProcLookup = void* (*)(const char* name);
     X(PFNGLGENQUERIESPROC, glGenQueries)                       \
     X(PFNGLBEGINQUERYPROC, glBeginQuery)                       \
     X(PFNGLENDQUERYPROC, glEndQuery)                           \
-    X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)
+    X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)     \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)       \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)             \
+    X(PFNGLQUERYCOUNTERPROC, glQueryCounter)
 
 // The table of entry points that every GL-using object carries as its base
 // and fills when it is constructed. Calls go through the caller's own copy.

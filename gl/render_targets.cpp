@@ -81,3 +81,37 @@ void createRenderTargets(const GLFunctions& gl, int width, int height, RenderTar
 
     unbindFramebuffer(gl);
 }
+
+const RenderTextureEntry renderTextureList[renderTextureCount] = {
+    {"scene colour", &RenderTargets::sceneColour, &RenderTargets::sceneTarget},
+    {"sun", &RenderTargets::sunColour, &RenderTargets::sceneTarget},
+    {"composite", &RenderTargets::compositeColour, &RenderTargets::sceneTarget},
+    {"layer", &RenderTargets::postColour, &RenderTargets::sceneTarget},
+    {"scene depth", &RenderTargets::sceneDepth, &RenderTargets::sceneTarget},
+    {"bright pass", &RenderTargets::brightColour, &RenderTargets::halfTarget},
+    {"fringe", &RenderTargets::fringeColour, &RenderTargets::halfTarget},
+    {"occlusion", &RenderTargets::ssaoColour, &RenderTargets::halfTarget},
+    {"depth of field", &RenderTargets::dofColour, &RenderTargets::halfTarget},
+    {"bloom blur 1", &RenderTargets::bloomBlur1, &RenderTargets::bloomTarget1},
+    {"bloom 1", &RenderTargets::bloom1, &RenderTargets::bloomTarget1},
+    {"bloom blur 2", &RenderTargets::bloomBlur2, &RenderTargets::bloomTarget2},
+    {"bloom 2", &RenderTargets::bloom2, &RenderTargets::bloomTarget2},
+    {"bloom blur 3", &RenderTargets::bloomBlur3, &RenderTargets::bloomTarget3},
+    {"bloom 3", &RenderTargets::bloom3, &RenderTargets::bloomTarget3},
+    {"noise", &RenderTargets::noiseColour, &RenderTargets::noiseTarget},
+};
+
+RenderTarget RenderTargets::*const renderTargetList[renderTargetCount] = {
+    &RenderTargets::sceneTarget,  &RenderTargets::halfTarget,   &RenderTargets::bloomTarget1,
+    &RenderTargets::bloomTarget2, &RenderTargets::bloomTarget3, &RenderTargets::noiseTarget,
+};
+
+void releaseRenderTargets(const GLFunctions& gl, RenderTargets& targets) {
+    GLuint textures[renderTextureCount];
+    for (int i = 0; i < renderTextureCount; ++i) textures[i] = targets.*renderTextureList[i].texture;
+    glDeleteTextures(renderTextureCount, textures);
+    GLuint framebuffers[renderTargetCount];
+    for (int i = 0; i < renderTargetCount; ++i) framebuffers[i] = (targets.*renderTargetList[i]).framebuffer;
+    gl.glDeleteFramebuffers(renderTargetCount, framebuffers);
+    targets = RenderTargets();
+}

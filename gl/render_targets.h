@@ -10,8 +10,8 @@ struct RenderTarget {
     GLsizei height = 0;
 };
 
-// Every off-screen target of a frame and its textures, made once at start-up
-// from the window size and never resized.
+// Every off-screen target of a frame and its textures, made at start-up from
+// the window size (and made again when a tool renders at another size).
 struct RenderTargets {
     RenderTarget sceneTarget;  // W x H, half float
     GLuint sceneColour = 0;      // attachment 0
@@ -39,6 +39,24 @@ struct RenderTargets {
     GLuint noiseColour = 0;
 };
 
+// The one list of what RenderTargets holds: each texture by name with the
+// target it is attached to (its size), and each target. Releasing the
+// targets and looking at their images walk these.
+struct RenderTextureEntry {
+    const char* name;
+    GLuint RenderTargets::*texture;
+    RenderTarget RenderTargets::*target;
+};
+constexpr int renderTextureCount = 16;
+constexpr int renderTargetCount = 6;
+extern const RenderTextureEntry renderTextureList[renderTextureCount];
+extern RenderTarget RenderTargets::*const renderTargetList[renderTargetCount];
+// A field added to RenderTargets without a row in the lists would be leaked
+// by a release: the build stops here until the lists name it.
+static_assert(sizeof(RenderTargets) == renderTargetCount * sizeof(RenderTarget) +
+                                           renderTextureCount * sizeof(GLuint) + 2 * sizeof(GLenum),
+              "every target and texture of RenderTargets is in renderTargetList and renderTextureList");
+
 // Texture filter modes of createColourTexture: 2 mipmapped, 1 linear, other nearest.
 // Wrap modes: 1 repeat, other clamp to edge.
 void createFramebuffer(const GLFunctions& gl, RenderTarget& target, GLsizei width, GLsizei height);
@@ -50,3 +68,7 @@ void unbindFramebuffer(const GLFunctions& gl);
 // Builds all six targets for a window of width x height, in a fixed order, and
 // clears fringeColour to black (the first frame's scene reads it).
 void createRenderTargets(const GLFunctions& gl, int width, int height, RenderTargets& targets);
+
+// Deletes every texture and framebuffer of the lists and leaves `targets`
+// empty, as before createRenderTargets.
+void releaseRenderTargets(const GLFunctions& gl, RenderTargets& targets);

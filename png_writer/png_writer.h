@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/rgb_png_file.h"
+#include "png_writer/rgb_png_file.h"
 
 // The one PNG writer of the tools (libpng): the image generator's catalogue
 // images and the developer tools' pictures.

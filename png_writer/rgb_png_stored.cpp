@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/rgb_png_file.h"
+#include "png_writer/rgb_png_file.h"
 
 namespace {
 

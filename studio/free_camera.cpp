@@ -49,16 +49,7 @@ void FreeCamera::move(const Move& keys, double seconds) {
     position = position + normalize(direction) * (speed * static_cast<float>(seconds));
 }
 
-void FreeCamera::applyTo(Timeline& timeline) const {
-    timeline.cameraPosition = position;
-    timeline.cameraDirection = forward();
-    timeline.camera.position = position;
-    timeline.camera.forward = forward();
-    timeline.camera.up = kWorldUp;
-    timeline.camera.update();
-    timeline.viewMatrix = timeline.camera.viewMatrix;
-    timeline.cameraMatrix = timeline.camera.cameraMatrix;
-}
+CameraPose FreeCamera::pose() const { return CameraPose{position, forward(), kWorldUp}; }
 
 std::string cameraPasteLine(const Vec3& position, const Vec3& target, const Vec3& up, float t) {
     char line[256];

@@ -25,9 +25,8 @@ struct FreeCamera {
     };
     void move(const Move& keys, double seconds);
 
-    // Places the timeline's camera here for one frame: position, forward,
-    // a level up vector, then both matrices.
-    void applyTo(Timeline& timeline) const;
+    // Where it stands and looks, with a level up vector.
+    CameraPose pose() const;
 };
 
 // The camera as one line to paste into a scene's update: position, target

@@ -4,12 +4,11 @@
 
 HeldPicture::HeldPicture(GLProcLookup lookup) {
     load(lookup);
-    extra_.load(lookup);
 }
 
 void HeldPicture::resize(int width, int height) {
     if (texture_ != 0) glDeleteTextures(1, &texture_);
-    if (framebuffer_ != 0) extra_.glDeleteFramebuffers(1, &framebuffer_);
+    if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
     width_ = width;
     height_ = height;
     glGenTextures(1, &texture_);
@@ -29,7 +28,7 @@ void HeldPicture::blit(GLuint from, GLuint to) {
     glReadBuffer(from == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glDrawBuffer(to == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
-    extra_.glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glDrawBuffer(GL_BACK);

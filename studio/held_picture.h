@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gl/gl_functions.h"
-#include "studio/studio_gl.h"
 
 // The demo's last picture, kept in a texture of the window's size: while
 // the transport stands still the studio shows it again under the overlays
@@ -29,7 +28,6 @@ public:
 private:
     void blit(GLuint from, GLuint to);
 
-    StudioGLFunctions extra_;
     GLuint framebuffer_ = 0;
     GLuint texture_ = 0;
     int width_ = 0;

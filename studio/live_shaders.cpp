@@ -71,7 +71,8 @@ std::vector<std::string> LiveShaders::watchedFiles() const {
     return names;
 }
 
-bool LiveShaders::rebuild(const ProgramSlot& slot, Program& program, bool force, Clock::time_point seen) {
+bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force, Clock::time_point seen) {
+    const ProgramSource& source = *demo.programList()[index].source;
     const Clock::time_point spliceStart = Clock::now();
     const ShaderFileReader read = [this](const std::string& name, std::string& text) {
         if (!readWholeFile(root_ + "/" + name, text)) return false;
@@ -86,10 +87,10 @@ bool LiveShaders::rebuild(const ProgramSlot& slot, Program& program, bool force,
     std::vector<std::string> files;
     std::vector<LiveShaderMessage> problems;
     for (int stage = 0; stage < 3; ++stage) {
-        const ShaderStage* source = stageOf(*slot.source, stage);
-        if (source == nullptr) continue;
+        const ShaderStage* stageSource = stageOf(source, stage);
+        if (stageSource == nullptr) continue;
         SpliceError error;
-        const bool ok = spliceShader({source->file, source->includeDir, source->define}, read, spliced[stage], error);
+        const bool ok = spliceShader({stageSource->file, stageSource->includeDir, stageSource->define}, read, spliced[stage], error);
         for (const std::string& name : spliced[stage].files) files.push_back(name);
         if (!ok) {
             if (!error.missing.empty()) files.push_back(error.missing);
@@ -123,7 +124,7 @@ bool LiveShaders::rebuild(const ProgramSlot& slot, Program& program, bool force,
     const Clock::time_point compileStart = Clock::now();
     const char* texts[3];
     for (int stage = 0; stage < 3; ++stage) {
-        texts[stage] = stageOf(*slot.source, stage) != nullptr ? spliced[stage].text.c_str() : nullptr;
+        texts[stage] = stageOf(source, stage) != nullptr ? spliced[stage].text.c_str() : nullptr;
     }
     ShaderProgram built = 0;
     const ProgramBuildResult result = buildProgramChecked(*this, built, texts[0], texts[1], texts[2]);
@@ -133,8 +134,7 @@ bool LiveShaders::rebuild(const ProgramSlot& slot, Program& program, bool force,
 
     program.messages.clear();
     if (result.ok()) {
-        if (*slot.field != 0) glDeleteProgram(*slot.field);
-        *slot.field = built;
+        demo.replaceProgram(index, built);
         for (int stage = 0; stage < 3; ++stage) program.texts[stage] = spliced[stage].text;
         ++rebuildCount_;
         report.built = true;
@@ -159,14 +159,6 @@ bool LiveShaders::rebuild(const ProgramSlot& slot, Program& program, bool force,
     return report.built;
 }
 
-void LiveShaders::afterRebuild(Demo& demo, const ProgramSlot& slot) {
-    // The noise texture is drawn once at start-up; a new noise program
-    // shows only when it is drawn again.
-    if (slot.field == &demo.programs.noiseProgram && demo.targets.noiseTarget.framebuffer != 0) {
-        demo.renderNoiseTexture();
-    }
-}
-
 void LiveShaders::gatherMessages() {
     messages_.clear();
     for (const Program& program : programs_) {
@@ -177,17 +169,17 @@ void LiveShaders::gatherMessages() {
 void LiveShaders::start(Demo& demo, Clock::time_point now) {
     started_ = true;
     lastRebuilds_.clear();
-    const std::vector<ProgramSlot> slots = demo.programSlots();
-    programs_.assign(slots.size(), Program{});
-    for (size_t i = 0; i < slots.size(); ++i) {
+    const std::vector<ProgramInUse> list = demo.programList();
+    programs_.assign(list.size(), Program{});
+    for (size_t i = 0; i < list.size(); ++i) {
         Program& program = programs_[i];
-        program.name = slots[i].source->name;
+        program.name = list[i].source->name;
         // The program runs the embedded texts (when it has been built at all).
         for (int stage = 0; stage < 3; ++stage) {
-            const ShaderStage* source = stageOf(*slots[i].source, stage);
-            if (source != nullptr && *slots[i].field != 0) program.texts[stage] = source->text;
+            const ShaderStage* source = stageOf(*list[i].source, stage);
+            if (source != nullptr && list[i].program != 0) program.texts[stage] = source->text;
         }
-        if (rebuild(slots[i], program, false, now)) afterRebuild(demo, slots[i]);
+        rebuild(demo, i, program, false, now);
     }
     gatherMessages();
 }
@@ -222,13 +214,12 @@ int LiveShaders::pollAt(Demo& demo, Clock::time_point now) {
     pending_ = false;
     lastRebuilds_.clear();
     const int before = rebuildCount_;
-    const std::vector<ProgramSlot> slots = demo.programSlots();
-    for (size_t i = 0; i < slots.size() && i < programs_.size(); ++i) {
+    for (size_t i = 0; i < programs_.size(); ++i) {
         bool affected = false;
         for (const std::string& name : programs_[i].files) {
             for (const FileState& file : files_) affected = affected || (file.changed && file.name == name);
         }
-        if (affected && rebuild(slots[i], programs_[i], false, firstChange_)) afterRebuild(demo, slots[i]);
+        if (affected) rebuild(demo, i, programs_[i], false, firstChange_);
     }
     for (FileState& file : files_) file.changed = false;
     gatherMessages();
@@ -240,10 +231,7 @@ int LiveShaders::rebuildAll(Demo& demo) {
     if (!started_) start(demo, now);
     lastRebuilds_.clear();
     const int before = rebuildCount_;
-    const std::vector<ProgramSlot> slots = demo.programSlots();
-    for (size_t i = 0; i < slots.size() && i < programs_.size(); ++i) {
-        if (rebuild(slots[i], programs_[i], true, now)) afterRebuild(demo, slots[i]);
-    }
+    for (size_t i = 0; i < programs_.size(); ++i) rebuild(demo, i, programs_[i], true, now);
     gatherMessages();
     return rebuildCount_ - before;
 }

@@ -4,7 +4,7 @@
 // their GLSL files change on disk.
 //
 // Every program of the Demo (scene passes, post passes with the composite's
-// variants, particles, quads, text) is known through Demo::programSlots(),
+// variants, particles, quads, text) is known through Demo::programList(),
 // the table the start-up build itself reads: each stage names the file, the
 // variant define and the include folder it was embedded from. LiveShaders
 // splices the same files under its root folder with the build's splicer
@@ -33,11 +33,8 @@
 // file and line of the include that names it) and watched until it appears.
 // Nothing here ever writes to the files.
 //
-// A rebuilt program's name replaces the old one in the Demo's field (the old
-// program is deleted); the next frame draws with it, because every uniform is
-// looked up by name when it is set. A new noise program draws the noise
-// texture again, since the frame only reads that texture. One LiveShaders
-// serves one Demo.
+// A rebuilt program takes the old one's place through Demo::replaceProgram;
+// the next frame draws with it. One LiveShaders serves one Demo.
 
 #include <chrono>
 #include <string>
@@ -49,7 +46,7 @@
 
 // One problem of one program, for the overlay.
 struct LiveShaderMessage {
-    std::string program;  // the program's name in Demo::programSlots(), e.g. "lattice"
+    std::string program;  // the program's name in Demo::programList(), e.g. "lattice"
     std::string file;     // relative to the root, e.g. "scenes/shaders/lattice.frag"; empty without a place
     int line = 0;         // 1-based; 0 without a place
     std::string text;     // e.g. "error: syntax error, unexpected ..."
@@ -126,20 +123,18 @@ private:
     void start(Demo& demo, Clock::time_point now);
     // Splices and, when its texts changed or `force`, builds one program.
     // Returns true when a new program was swapped in.
-    bool rebuild(const ProgramSlot& slot, Program& program, bool force, Clock::time_point seen);
+    bool rebuild(Demo& demo, size_t index, Program& program, bool force, Clock::time_point seen);
     FileState& watch(const std::string& name);
     void look(FileState& file) const;
     // True when the file's modification time is too recent to tell two
     // saves apart by it (file systems keep it in coarse ticks).
     bool recentlyModified(const FileState& file) const;
-    // What a new program needs beyond its field (the noise texture is drawn again).
-    void afterRebuild(Demo& demo, const ProgramSlot& slot);
     void gatherMessages();
 
     std::string root_;
     Clock::duration settle_;
     bool started_ = false;
-    std::vector<Program> programs_;  // in the order of Demo::programSlots()
+    std::vector<Program> programs_;  // in the order of Demo::programList()
     std::vector<FileState> files_;
     bool pending_ = false;  // some file changed and is settling
     Clock::time_point firstChange_{};

@@ -2,7 +2,7 @@
 
 PassTimer::PassTimer(GLProcLookup lookup) {
     load(lookup);
-    available_ = extra_.load(lookup) && glGenQueries != nullptr && glGetQueryObjectui64v != nullptr;
+    available_ = glGenQueries != nullptr && glGetQueryObjectui64v != nullptr && glQueryCounter != nullptr;
 }
 
 GLuint PassTimer::nextQuery() {
@@ -30,13 +30,13 @@ void PassTimer::beginPass(const std::string& name) {
     pass.name = name;
     pass.begin = nextQuery();
     pass.end = nextQuery();
-    extra_.glQueryCounter(pass.begin, GL_TIMESTAMP);
+    glQueryCounter(pass.begin, GL_TIMESTAMP);
     slots_[current_].passes.push_back(pass);
 }
 
 void PassTimer::endPass() {
     if (!available_ || !open_ || slots_[current_].passes.empty()) return;
-    extra_.glQueryCounter(slots_[current_].passes.back().end, GL_TIMESTAMP);
+    glQueryCounter(slots_[current_].passes.back().end, GL_TIMESTAMP);
 }
 
 void PassTimer::endFrame() {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gl/gl_functions.h"
-#include "studio/studio_gl.h"
 #include "studio/windowed_average.h"
 
 // Where a frame's GPU time goes: a pair of timer stamps around each pass,
@@ -44,7 +43,6 @@ private:
     void collect(Slot& slot);
     GLuint nextQuery();
 
-    StudioGLFunctions extra_;
     bool available_ = false;
     static constexpr int kSlots = 3;
     Slot slots_[kSlots];

@@ -13,7 +13,6 @@
 #include "audio/music_player.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
@@ -21,10 +20,9 @@
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
 #include "studio/pass_timer.h"
-#include "studio/studio_gl.h"
 #include "studio/transport.h"
 #include "studio/windowed_average.h"
-#include "tools/rgb_png_file.h"
+#include "png_writer/rgb_png_file.h"
 
 namespace {
 
@@ -32,40 +30,6 @@ constexpr const char* kMusicPath = "music/Meridian.mp3";
 constexpr const char* kWindowTitle = "Kalmerion studio";
 // While nothing moves, the loop looks for input this often instead of spinning.
 constexpr std::chrono::milliseconds kIdleWait{10};
-
-// Remakes the Demo's render targets at a new window size, releasing the old ones.
-class TargetResizer : public GLFunctions {
-public:
-    explicit TargetResizer(GLProcLookup lookup) {
-        load(lookup);
-        extra_.load(lookup);
-    }
-
-    void resize(Demo& demo, int width, int height) {
-        RenderTargets& r = demo.targets;
-        const GLuint textures[] = {r.sceneColour, r.sunColour,  r.compositeColour, r.postColour, r.sceneDepth,
-                                   r.brightColour, r.fringeColour, r.ssaoColour,    r.dofColour,  r.bloomBlur1,
-                                   r.bloom1,      r.bloomBlur2,  r.bloom2,          r.bloomBlur3, r.bloom3,
-                                   r.noiseColour};
-        glDeleteTextures(static_cast<GLsizei>(sizeof textures / sizeof textures[0]), textures);
-        const GLuint framebuffers[] = {r.sceneTarget.framebuffer, r.halfTarget.framebuffer,
-                                       r.bloomTarget1.framebuffer, r.bloomTarget2.framebuffer,
-                                       r.bloomTarget3.framebuffer, r.noiseTarget.framebuffer};
-        extra_.glDeleteFramebuffers(static_cast<GLsizei>(sizeof framebuffers / sizeof framebuffers[0]),
-                                    framebuffers);
-        screenWidth = static_cast<int16_t>(width);
-        screenHeight = static_cast<int16_t>(height);
-        r = RenderTargets();
-        createRenderTargets(demo, width, height, r);
-        demo.renderNoiseTexture();  // the noise lives in a target too
-        demo.heightOverWidth = static_cast<float>(height) / static_cast<float>(width);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-    }
-
-private:
-    StudioGLFunctions extra_;
-};
 
 // The keys held down for the free camera.
 struct HeldKeys {
@@ -79,10 +43,9 @@ public:
           demo_(demo),
           music_(music),
           held_(platform::glProcAddress),
-          timer_(platform::glProcAddress),
-          resizer_(platform::glProcAddress) {
+          timer_(platform::glProcAddress) {
         held_.resize(screenWidth, screenHeight);
-        shown_ = demo_.timeline;
+        shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
     }
 
@@ -107,7 +70,6 @@ private:
     MusicFollower follower_{music_};
     HeldPicture held_;
     PassTimer timer_;
-    TargetResizer resizer_;
     Transport transport_;
     FreeCamera freeCamera_;
     Timeline shown_;  // the timeline as the held picture was drawn
@@ -140,7 +102,7 @@ void Studio::stageCalled(void* context, FrameStage stage, bool starting) {
     if (!starting) {
         studio->timer_.endPass();
     } else if (stage == FrameStage::scenePass) {
-        studio->timer_.beginPass(std::string("scene pass: ") + sceneName(studio->demo_.timeline.sceneId));
+        studio->timer_.beginPass(std::string("scene pass: ") + sceneName(studio->demo_.timeline().sceneId));
     } else {
         studio->timer_.beginPass("sprites, particles, quads, text");
     }
@@ -209,7 +171,7 @@ void Studio::handleKey(const platform::InputEvent& event) {
     } else if (c == 'f') {
         freeCameraOn_ = !freeCameraOn_;
         if (freeCameraOn_) {
-            freeCamera_.startFrom(demo_.timeline);
+            freeCamera_.startFrom(demo_.timeline());
         } else {
             replayWanted_ = true;  // back to the timeline's own picture, exactly
         }
@@ -252,19 +214,18 @@ void Studio::screenshot() {
 }
 
 // Draws the frame at t for the timeline as it stands, with the free camera
-// put in place for this one picture, and measures its passes.
+// in place for this one picture, and measures its passes.
 void Studio::drawLive(float t) {
-    const Timeline scripted = demo_.timeline;
-    if (freeCameraOn_) freeCamera_.applyTo(demo_.timeline);
+    MomentOptions options;
+    const CameraPose pose = freeCamera_.pose();
+    if (freeCameraOn_) options.camera = &pose;
+    options.postPassHook = PostPassHook{postPassCalled, this};
+    options.stageHook = FrameStageHook{stageCalled, this};
     timer_.beginFrame();
-    demo_.postPassHook = PostPassHook{postPassCalled, this};
-    demo_.stageHook = FrameStageHook{stageCalled, this};
-    demo_.drawFrame(t);
-    demo_.postPassHook = PostPassHook{};
-    demo_.stageHook = FrameStageHook{};
+    demo_.drawMoment(t, options);
     timer_.endFrame();
-    shown_ = demo_.timeline;
-    demo_.timeline = scripted;  // the timeline carries its own camera on
+    shown_ = demo_.timeline();
+    if (freeCameraOn_) shown_.poseCamera(pose);
 }
 
 bool Studio::pollShaders() {
@@ -301,7 +262,7 @@ void Studio::drawOverlays() {
     platform::beginOverlayFrame(window_);
     drawTimelineStrip(transport_);
     if (inspectorOn_) {
-        drawInspector(InspectorView{shown_, demo_.postSwitches, transport_, freeCameraOn_, timing_, timer_});
+        drawInspector(InspectorView{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_});
     }
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
@@ -320,7 +281,7 @@ void Studio::run() {
         int width = 0, height = 0;
         platform::drawableSize(window_, width, height);
         if (width > 0 && height > 0 && (width != screenWidth || height != screenHeight)) {
-            resizer_.resize(demo_, width, height);
+            demo_.resize(width, height);
             held_.resize(width, height);
             replayWanted_ = true;
         }
@@ -349,14 +310,14 @@ void Studio::run() {
         const bool jumped = transport_.takeJump();
         bool drew = false, replayed = false;
         if (jumped || replayWanted_) {
-            replayDemoTo(demo_, t, seekFramesPerSecond);
-            shown_ = demo_.timeline;
+            demo_.replayTo(t, seekFramesPerSecond);
+            shown_ = demo_.timeline();
             if (freeCameraOn_) drawLive(t);
             replayWanted_ = false;
             drew = replayed = true;
             lastTick = platform::milliseconds();  // the replay's time is not playing time
         } else if (transport_.playing()) {
-            demo_.timeline.updateTimeline(t);
+            demo_.stepTimeline(t);
             drawLive(t);
             drew = true;
         } else if (freeCameraOn_) {

@@ -2,6 +2,14 @@
 
 #include "core/vector_math.h"
 
+// A camera placed by hand for one picture: where it stands, the unit
+// direction it looks along, and its up vector.
+struct CameraPose {
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    Vec3 forward{0.0f, 0.0f, 1.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+};
+
 // The production's one camera. The timeline sets position and (unnormalised)
 // forward each frame; update() derives the axes and both matrices.
 struct Camera {

@@ -302,3 +302,14 @@ void Timeline::updateZoomScene(float t) {
     p.particleControl2 = 0.0f;
     p.particleControl3 = 0.0f;
 }
+
+void Timeline::poseCamera(const CameraPose& pose) {
+    cameraPosition = pose.position;
+    cameraDirection = pose.forward;
+    camera.position = pose.position;
+    camera.forward = pose.forward;
+    camera.up = pose.up;
+    camera.update();
+    viewMatrix = camera.viewMatrix;
+    cameraMatrix = camera.cameraMatrix;
+}

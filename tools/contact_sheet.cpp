@@ -15,7 +15,7 @@
 
 #include "assets/dds_header.h"
 #include "assets/png_decoder.h"
-#include "tools/png_writer.h"
+#include "png_writer/png_writer.h"
 
 namespace {
 

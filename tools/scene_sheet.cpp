@@ -15,7 +15,7 @@
 #include "core/screen_size.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
-#include "tools/png_writer.h"
+#include "png_writer/png_writer.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
     for (const SceneShot& shot : kShots) {
         // The timeline runs forward at 60 frames per second (the shots are in
         // the order of the schedule).
-        demo.timeline.runTimelineTo(shot.time, 60.0f);
-        if (demo.timeline.sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, demo.timeline.sceneId);
+        demo.runTimelineTo(shot.time, 60.0f);
+        if (demo.timeline().sceneId != shot.sceneId) std::fprintf(stderr, "scene_sheet: %g s is scene %d\n", shot.time, demo.timeline().sceneId);
 
         demo.drawSceneOf(shot.sceneId, shot.time);
-        demo.glBindFramebuffer(GL_FRAMEBUFFER, demo.targets.sceneTarget.framebuffer);
+        demo.glBindFramebuffer(GL_FRAMEBUFFER, demo.renderTargets().sceneTarget.framebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
 

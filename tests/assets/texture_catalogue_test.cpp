@@ -59,7 +59,7 @@ Demo* TextureCatalogue::demo = nullptr;
 constexpr GLint kDxt1 = 0x83F1;
 
 TEST_F(TextureCatalogue, EveryTextureHasItsFormatSizeLevelsFiltersAndWraps) {
-    const CatalogueTextures& t = demo->textures;
+    const CatalogueTextures& t = demo->catalogueTextures();
     struct Case {
         const char* name;
         GLuint texture;
@@ -80,8 +80,11 @@ TEST_F(TextureCatalogue, EveryTextureHasItsFormatSizeLevelsFiltersAndWraps) {
         {"whiteTexture", t.whiteTexture, 1, 1, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT},
         {"bannerTexture", t.bannerTexture, 1280, 128, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT},
         {"particleSpriteTexture", t.particleSpriteTexture, 512, 512, GL_RGBA, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT},
-        {"font atlas", demo->textRenderer.fontAtlas, 256, 256, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT},
     };
+    // The font atlas, as the demo's text renderer loads it.
+    TextRenderer text(platform::glProcAddress);
+    text.init();
+    cases.push_back({"font atlas", text.fontAtlas, 256, 256, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT});
     for (GLuint tile : t.tileImageTextures) {
         cases.push_back({"tileImageTextures", tile, 256, 256, GL_RGBA, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT});
     }
@@ -107,7 +110,7 @@ TEST_F(TextureCatalogue, EveryTextureHasItsFormatSizeLevelsFiltersAndWraps) {
 }
 
 TEST_F(TextureCatalogue, CubeMapsHaveSixCompleteFaces) {
-    const CatalogueTextures& t = demo->textures;
+    const CatalogueTextures& t = demo->catalogueTextures();
     struct Case {
         GLuint texture;
         GLint format;
@@ -249,7 +252,7 @@ std::vector<uint8_t> textureImage(GLuint texture, int width, int height) {
 }
 
 TEST_F(TextureCatalogue, PixelsArriveAsDecodedTopRowFirst) {
-    const CatalogueTextures& t = demo->textures;
+    const CatalogueTextures& t = demo->catalogueTextures();
     EXPECT_EQ(textureImage(t.whiteTexture, 1, 1), (std::vector<uint8_t>{255, 255, 255, 255}));
 
     // The banner's first texture row is the decoded image's top row.
@@ -273,7 +276,7 @@ TEST_F(TextureCatalogue, PixelsArriveAsDecodedTopRowFirst) {
 TEST_F(TextureCatalogue, LoadingStepsCountThroughTheCatalogue) {
     // Steps 1 to 49 during start-up so far: the rest arrive with the
     // particles and the quad renderer.
-    EXPECT_GE(demo->loadingStep, 50);
+    EXPECT_GE(demo->loadingStep(), 50);
     // The catalogue alone takes one step per texture: 22 to 48.
     TextureLoader loader;
     loader.load(platform::glProcAddress);
@@ -334,7 +337,7 @@ TEST_F(TextureCatalogue, DecodingOnWorkersUploadsTheSameTextures) {
         EXPECT_TRUE(levels == levelsOf(target, GL_TEXTURE_CUBE_MAP, onOneThread.environmentCubeC));
     }
     // And the demo's own catalogue, loaded with the workers of init.
-    const std::vector<GLuint> demos = pngTexturesOf(demo->textures);
+    const std::vector<GLuint> demos = pngTexturesOf(demo->catalogueTextures());
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_TRUE(levelsOf(GL_TEXTURE_2D, GL_TEXTURE_2D, demos[i]) == levelsOf(GL_TEXTURE_2D, GL_TEXTURE_2D, a[i]))
             << i;
@@ -391,7 +394,7 @@ TEST_F(TextureCatalogue, InitTakesEveryStepInOrderWithEachUploadAtItsOwnStep) {
         EXPECT_TRUE(fresh.init(
             [&](int32_t step) {
                 steps.push_back(step);
-                made.push_back(texturesMade(fresh.textures));
+                made.push_back(texturesMade(fresh.catalogueTextures()));
             },
             options));
         screenWidth = 1280;

@@ -49,21 +49,19 @@ TEST_F(FiniteTargets, NoNaNOrInfinityInAnyTargetAtOddAndUsualSizes) {
         screenHeight = static_cast<int16_t>(size[1]);
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
-        const RenderTargets& t = demo.targets;
-        const Texture textures[] = {
-            {"sceneColour", t.sceneColour}, {"sunColour", t.sunColour},     {"compositeColour", t.compositeColour},
-            {"postColour", t.postColour},   {"brightColour", t.brightColour}, {"fringeColour", t.fringeColour},
-            {"ssaoColour", t.ssaoColour},   {"dofColour", t.dofColour},     {"bloomBlur1", t.bloomBlur1},
-            {"bloom1", t.bloom1},           {"bloomBlur2", t.bloomBlur2},   {"bloom2", t.bloom2},
-            {"bloomBlur3", t.bloomBlur3},   {"bloom3", t.bloom3},
-        };
+        const RenderTargets& t = demo.renderTargets();
+        // Every colour image of the targets (the depth is not read as colour).
+        std::vector<Texture> textures;
+        for (const RenderTextureEntry& entry : renderTextureList) {
+            if (entry.texture != &RenderTargets::sceneDepth) textures.push_back({entry.name, t.*entry.texture});
+        }
         for (float moment : moments) {
             // Frames in playing order: the feedback of the last one (the
             // fringe image, the trails) is part of what is checked.
             demo.frame(moment);
             for (const Texture& texture : textures) {
                 const long pixel = firstNonFinite(texture.texture);
-                EXPECT_EQ(pixel, -1) << texture.name << " at t = " << moment << " (scene " << demo.timeline.sceneId
+                EXPECT_EQ(pixel, -1) << texture.name << " at t = " << moment << " (scene " << demo.timeline().sceneId
                                      << "), pixel " << pixel;
             }
         }

@@ -27,15 +27,13 @@ protected:
     // The reference: a fresh run on the grid up to frame `kept` that draws
     // the last `drawn` frames before it in full, whatever the scene.
     std::vector<uint8_t> runDrawingLast(long kept, long drawn) {
-        demo->timeline = Timeline();
-        demo->timeline.initTimeline();
-        demo->clearCarriedImages();
+        demo->restart();
         for (long n = 0; n < kept; ++n) {
             const float t = frameTime(n, kFramesPerSecond);
             if (kept - n <= drawn) {
                 demo->frame(t);
             } else {
-                demo->timeline.updateTimeline(t);
+                demo->stepTimeline(t);
             }
         }
         demo->frame(frameTime(kept, kFramesPerSecond));
@@ -63,7 +61,7 @@ TEST_F(FrameReplay, EqualsARunThatDrewTheWarmUpFramesAndOnlyTrailsNeedThem) {
         EXPECT_EQ(frameReadsEarlierFrames(*demo, t), c.trails) << t << " s";
 
         const std::vector<uint8_t> warmedUp = runDrawingLast(kept, trailWarmUpFrames);
-        replayDemoTo(*demo, t, kFramesPerSecond);
+        demo->replayTo(t, kFramesPerSecond);
         EXPECT_EQ(windowPixels(), warmedUp) << "the replay at " << t << " s differs from a run with its warm-up";
 
         // Where the scene has trails, the warm-up frames matter: without

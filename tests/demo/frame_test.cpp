@@ -9,6 +9,7 @@
 #include "support/demo_gl_test.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
+#include "effects/quad_renderer.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -31,6 +32,20 @@ protected:
         n.program = gl.glCreateProgram();
         return n;
     }
+
+    // A quad renderer of the test's own, built as the demo builds its one.
+    QuadRenderer& quads() {
+        if (!quads_) {
+            quads_ = std::make_unique<QuadRenderer>(platform::glProcAddress);
+            quads_->buildQuadPrograms();
+            quads_->buildWorldQuad(0.5f, 0.5f, 0.0f);
+            quads_->buildScreenQuad(1.0f, 1.0f);
+        }
+        return *quads_;
+    }
+
+private:
+    std::unique_ptr<QuadRenderer> quads_;
 };
 
 TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
@@ -117,16 +132,13 @@ TEST_F(WholeFrame, PostPassesRunByTheSwitchesInOrderTheLastIntoTheWindow) {
 }
 
 TEST_F(WholeFrame, LatticeAtOneHundredSecondsShowsItsCloudParticles) {
-    Timeline timeline;
-    for (int frame = 0; frame < 100 * 30; ++frame) timeline.updateTimeline(frame / 30.0f);
-    demo->timeline.sceneParameters = timeline.sceneParameters;
-    demo->timeline.camera = timeline.camera;
-    demo->timeline.cameraPosition = timeline.cameraPosition;
+    demo->restart();
+    for (int frame = 0; frame < 100 * 30; ++frame) demo->stepTimeline(frame / 30.0f);
     demo->frame(100.0f);
-    EXPECT_EQ(demo->timeline.sceneId, 6);
+    EXPECT_EQ(demo->timeline().sceneId, 6);
 
     // The layer holds the cloud particles; the window shows a lit picture.
-    const std::vector<float> layer = readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT5);
+    const std::vector<float> layer = readPixels(demo->renderTargets().sceneTarget, GL_COLOR_ATTACHMENT5);
     int particles = 0;
     for (size_t i = 3; i < layer.size(); i += 4) particles += layer[i] > 0.0f;
     EXPECT_GT(particles, 20);
@@ -154,7 +166,7 @@ TEST_F(WholeFrame, ScreenQuadIsUprightAndFadeIsClamped) {
         glViewport(0, 0, 32, 32);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
-        demo->quadRenderer.drawScreenQuad(ScreenPlacement{}, fade, image);
+        quads().drawScreenQuad(ScreenPlacement{}, fade, image);
         const std::vector<float> p = readPixels(out);
         const float* bottomLeft = &p[0];
         const float* topLeft = &p[(31 * 32) * 4];
@@ -181,7 +193,8 @@ TEST_F(WholeFrame, TileLevelsAndSunAlpha) {
     glViewport(0, 0, 64, 64);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    demo->quadRenderer.drawTileQuad(tanHalfFov, camera.viewMatrix, Vec3{0, 0, 0}, 0.0f, 1.0f, demo->textures.whiteTexture);
+    const GLuint white = uploadFloatTexture(1, 1, {1.0f, 1.0f, 1.0f, 1.0f});
+    quads().drawTileQuad(tanHalfFov, camera.viewMatrix, Vec3{0, 0, 0}, 0.0f, 1.0f, white);
     // Blended over black with alpha = level: level squared lands in the target.
     std::vector<float> p = readPixels(out);
     int tiles = 0;
@@ -200,7 +213,7 @@ TEST_F(WholeFrame, TileLevelsAndSunAlpha) {
     gl.glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    demo->quadRenderer.drawSunSprite(tanHalfFov, 0.5f, camera.viewMatrix, Vec3{0, 0, 0}, 3.0f);
+    quads().drawSunSprite(tanHalfFov, 0.5f, camera.viewMatrix, Vec3{0, 0, 0}, 3.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     p = readPixels(out);
     const float centreAlpha = p[(32 * 64 + 32) * 4 + 3];

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_size.h"
 #include "support/gl_test_harness.h"
 #include "demo/demo.h"
 #include "platform/platform.h"
@@ -202,47 +203,19 @@ TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
 }
 
 TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
-    // All 26 programs of the running demo (the composite with its two
-    // variants), built by their owners.
+    // Every program of the running demo (the composite with its two
+    // variants), built by its owner during start-up, at a small size.
+    screenWidth = 32;
+    screenHeight = 18;
     Demo demo(platform::glProcAddress);
-    createPostPrograms(demo, demo.programs, nullptr);
-    demo.textRenderer.init();
-    demo.particles.buildParticles();
-    demo.quadRenderer.buildQuadPrograms();
-    const struct {
-        const char* name;
-        ShaderProgram program;
-    } programs[] = {
-        {"noise", demo.programs.noiseProgram},
-        {"depth of field", demo.programs.depthOfFieldProgram},
-        {"fringe", demo.programs.fringeProgram},
-        {"spectral", demo.programs.spectralProgram},
-        {"bright", demo.programs.brightProgram},
-        {"horizontal blur", demo.programs.blurHorizontalProgram},
-        {"vertical blur", demo.programs.blurVerticalProgram},
-        {"composite", demo.programs.compositeProgram},
-        {"composite, plain frame", demo.programs.compositePlainProgram},
-        {"composite, layer only", demo.programs.compositeLayerProgram},
-        {"ssao", demo.programs.ssaoProgram},
-        {"fxaa", demo.programs.fxaaProgram},
-        {"tunnel", demo.programs.tunnelProgram},
-        {"zoom", demo.programs.zoomProgram},
-        {"tubes", demo.programs.tubesProgram},
-        {"metaballs", demo.programs.metaballProgram},
-        {"spheres", demo.programs.spheresProgram},
-        {"lattice", demo.programs.latticeProgram},
-        {"picture", demo.programs.pictureProgram},
-        {"text", demo.textRenderer.textProgram},
-        {"drift particles", demo.particles.driftProgram},
-        {"cloud particles", demo.particles.cloudProgram},
-        {"soft particles", demo.particles.softProgram},
-        {"tile quad", demo.quadRenderer.tileProgram},
-        {"sun sprite", demo.quadRenderer.sunProgram},
-        {"screen quad", demo.quadRenderer.screenProgram},
-    };
-    for (const auto& p : programs) {
-        EXPECT_NE(p.program, 0u) << p.name;
-        EXPECT_TRUE(linked(p.program)) << p.name;
+    demo.init(nullptr);
+    screenWidth = 1280;
+    screenHeight = 720;
+    const std::vector<ProgramInUse> programs = demo.programList();
+    EXPECT_EQ(programs.size(), 26u);
+    for (const ProgramInUse& p : programs) {
+        EXPECT_NE(p.program, 0u) << p.source->name;
+        EXPECT_TRUE(linked(p.program)) << p.source->name;
     }
 }
 

@@ -1,4 +1,4 @@
-// The scene passes of the real Demo, drawn into small targets.
+// The scene passes of the frame, drawn into small targets.
 
 #include <cmath>
 #include <vector>
@@ -10,43 +10,44 @@
 #include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "test_shaders.h"
-#include "demo/demo.h"
+#include "demo/scene_table.h"
+#include "gl/fullscreen_pass.h"
+#include "scenes/scene_programs.h"
+#include "timeline/camera.h"
+#include "timeline/production_clock.h"
 
 namespace {
 
 constexpr int kWidth = 65, kHeight = 37;  // odd, so one pixel sits on the view axis
 
+// The scene passes drawn on their own, as the frame draws them, with small
+// stand-ins for the catalogue images and a camera placed by hand.
 class ScenePasses : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
         screenWidth = kWidth;
         screenHeight = kHeight;
-        demo = std::make_unique<Demo>(platform::glProcAddress);
-        createRenderTargets(*demo, kWidth, kHeight, demo->targets);
-        createFullscreenTriangle(*demo, demo->fullscreen);
-        createPostPrograms(*demo, demo->programs, nullptr);
+        createRenderTargets(gl, kWidth, kHeight, targets);
+        createFullscreenTriangle(gl, fullscreen);
+        createPostPrograms(gl, programs, nullptr);
 
-        // Small stand-ins for the catalogue images.
         const GLuint grey = uploadFloatTexture(2, 2, std::vector<float>(16, 0.5f));
-        demo->textures.rockTexture = demo->textures.rockNormalTexture = grey;
-        demo->textures.surfaceTexture = demo->textures.surfaceNormalTexture = grey;
-        demo->textures.zoomTexture = uploadFloatTexture(2, 2, {0.9f, 0.2f, 0.1f, 1, 0.1f, 0.8f, 0.3f, 1,
-                                                               0.2f, 0.3f, 0.9f, 1, 0.7f, 0.7f, 0.7f, 1});
-        demo->textures.stillImageTexture = uploadFloatTexture(1, 1, {0.2f, 0.4f, 0.6f, 0.8f});
-        demo->textures.environmentCubeA = demo->textures.environmentCubeB = demo->textures.environmentCubeC =
-            makeCube(0.6f);
+        textures.rockTexture = textures.rockNormalTexture = grey;
+        textures.surfaceTexture = textures.surfaceNormalTexture = grey;
+        textures.zoomTexture = uploadFloatTexture(2, 2, {0.9f, 0.2f, 0.1f, 1, 0.1f, 0.8f, 0.3f, 1,
+                                                         0.2f, 0.3f, 0.9f, 1, 0.7f, 0.7f, 0.7f, 1});
+        textures.stillImageTexture = uploadFloatTexture(1, 1, {0.2f, 0.4f, 0.6f, 0.8f});
+        textures.environmentCubeA = textures.environmentCubeB = textures.environmentCubeC = makeCube(0.6f);
 
-        SceneParameters& p = demo->timeline.sceneParameters;
-        p.sceneFade = 1.0f;
-        p.trails = 0.0f;
-        p.sceneControl = 0.0f;
-        p.rotSpeed = 0.0f;
-        p.spritePosition = {0.0f, 0.0f, 10.0f};
+        view.sceneFade = 1.0f;
+        view.trails = 0.0f;
+        view.sceneControl = 0.0f;
+        view.rotSpeed = 0.0f;
+        view.spritePosition = {0.0f, 0.0f, 10.0f};
         look({0.0f, 0.0f, 18.0f}, {0.0f, 0.0f, 0.0f}, 60.0f);
     }
     void TearDown() override {
-        demo.reset();
         screenWidth = 1280;
         screenHeight = 720;
         GLTest::TearDown();
@@ -65,30 +66,37 @@ protected:
         return cube;
     }
 
-    // Places the camera as the timeline does and copies its matrices.
+    // Places the camera as the timeline does and takes its matrix.
     void look(Vec3 position, Vec3 target, float fieldOfView) {
         Camera camera;
         camera.position = position;
         camera.forward = target - position;
         camera.update();
-        demo->timeline.cameraMatrix = camera.cameraMatrix;
-        demo->timeline.viewMatrix = camera.viewMatrix;
-        demo->timeline.fovScale = std::tan(fieldOfView * 3.1415927f / 360.0f);
-        demo->timeline.sceneParameters.fieldOfView = fieldOfView;
+        view.cameraMatrix = camera.cameraMatrix;
+        view.fovScale = std::tan(fieldOfView * 3.1415927f / 360.0f);
     }
 
-    void draw(int sceneId, float t) { demo->drawSceneOf(sceneId, t); }
+    // The scene's pass from the scene table, on the scene's own clock.
+    void draw(int sceneId, float t) {
+        const SceneRow& row = sceneRow(sceneId);
+        const float sceneTime = row.clock != nullptr ? row.clock(t, productionBeatLength) : t;
+        row.pass(ScenePass{gl, programs, targets, textures, fullscreen.vertexArray, view}, sceneTime);
+    }
 
-    std::vector<float> colour() { return readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT0); }
-    std::vector<float> sun() { return readPixels(demo->targets.sceneTarget, GL_COLOR_ATTACHMENT3); }
+    std::vector<float> colour() { return readPixels(targets.sceneTarget, GL_COLOR_ATTACHMENT0); }
+    std::vector<float> sun() { return readPixels(targets.sceneTarget, GL_COLOR_ATTACHMENT3); }
     std::vector<float> depth() {
         std::vector<float> d(kWidth * kHeight);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, demo->targets.sceneTarget.framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneTarget.framebuffer);
         glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
         return d;
     }
 
-    std::unique_ptr<Demo> demo;
+    RenderTargets targets;
+    FullscreenTriangle fullscreen;
+    ScenePrograms programs;
+    CatalogueTextures textures;
+    SceneView view;
 };
 
 // The window depth the particles and sprites get at view distance z in front
@@ -130,7 +138,7 @@ TEST_F(ScenePasses, SunIsBlackAndFadeWorksInEveryScene) {
     for (int scene = 1; scene <= 7; ++scene) {
         SCOPED_TRACE(scene);
         if (scene == 6) look({-5.0f, -50.0f, 0.0f}, {0.0f, -500.0f, 0.0f}, 60.0f);
-        demo->timeline.sceneParameters.sceneFade = 0.0f;
+        view.sceneFade = 0.0f;
         draw(scene, 20.0f);
         const std::vector<float> faded = colour();
         for (size_t i = 0; i < faded.size(); i += 4) {
@@ -142,7 +150,7 @@ TEST_F(ScenePasses, SunIsBlackAndFadeWorksInEveryScene) {
                 ASSERT_EQ(faded[i + 3], 1.0f);
             }
         }
-        demo->timeline.sceneParameters.sceneFade = 1.0f;
+        view.sceneFade = 1.0f;
         draw(scene, 20.0f);
         for (float v : sun()) ASSERT_EQ(v, 0.0f);
         if (scene == 7) {
@@ -163,17 +171,17 @@ TEST_F(ScenePasses, ZoomDependsOnTimeOnly) {
 
 TEST_F(ScenePasses, TubeTrailsAddThePreviousFringeImage) {
     // The previous frame's fringe image, a known colour.
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, demo->targets.halfTarget.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, targets.halfTarget.framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT1);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     look({0.0f, 0.0f, 77.0f}, {0.0f, 0.0f, 1077.0f}, 160.0f);
 
-    demo->timeline.sceneParameters.sceneControl = 0.0f;
+    view.sceneControl = 0.0f;
     draw(3, 12.0f);
     const std::vector<float> without = colour();
-    demo->timeline.sceneParameters.sceneControl = 1.0f;
+    view.sceneControl = 1.0f;
     draw(3, 12.0f);
     const std::vector<float> with = colour();
     for (size_t i = 0; i < with.size(); i += 4) {

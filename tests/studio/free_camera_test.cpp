@@ -25,7 +25,7 @@ TEST(FreeCamera, TakesOverTheTimelinesViewAndMovesAsThePictureShows) {
         FreeCamera camera;
         camera.startFrom(timeline);
         Timeline placed = timeline;
-        camera.applyTo(placed);
+        placed.poseCamera(camera.pose());
         expectNear(placed.camera.position, timeline.camera.position, 1e-5f, "position");
         expectNear(placed.camera.forward, normalize(timeline.camera.forward), 1e-4f, "forward");
 

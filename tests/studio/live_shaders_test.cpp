@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_size.h"
 #include "core/shader_splice.h"
 #include "gl/fullscreen_pass.h"
 #include "gl/render_targets.h"
@@ -70,7 +71,7 @@ protected:
         live = new LiveShaders(platform::glProcAddress, root.string(), settle);
         // The Demo has no programs yet: the first poll builds them all.
         t = Clock::now();
-        const int slots = int(demo->programSlots().size());
+        const int slots = int(demo->programList().size());
         ASSERT_EQ(live->pollAt(*demo, t), slots);
         ASSERT_TRUE(live->messages().empty()) << live->messages().front().describe();
     }
@@ -99,11 +100,19 @@ protected:
         errors().clear();
     }
 
+    // The lattice program the Demo runs now.
+    ShaderProgram lattice() const {
+        for (const ProgramInUse& entry : demo->programList()) {
+            if (std::string(entry.source->name) == "lattice") return entry.program;
+        }
+        return 0;
+    }
+
     // The red the lattice program now paints.
     float latticeRed() {
         GLuint texture = 0;
         const RenderTarget target = makeTarget(4, 4, GL_RGBA16F, texture);
-        runPass(demo->programs.latticeProgram, target);
+        runPass(lattice(), target);
         return readPixels(target)[0];
     }
 
@@ -115,8 +124,8 @@ protected:
 };
 
 TEST_F(LiveShadersTest, AnErrorKeepsTheRunningProgramAndNamesTheEditedLine) {
-    for (const ProgramSlot& slot : demo->programSlots()) EXPECT_NE(*slot.field, 0u) << slot.source->name;
-    const ShaderProgram before = demo->programs.latticeProgram;
+    for (const ProgramInUse& entry : demo->programList()) EXPECT_NE(entry.program, 0u) << entry.source->name;
+    const ShaderProgram before = lattice();
     const int compiles = live->compileCount();
 
     // Line 12 of the file becomes one that is not GLSL.
@@ -131,7 +140,7 @@ TEST_F(LiveShadersTest, AnErrorKeepsTheRunningProgramAndNamesTheEditedLine) {
     EXPECT_EQ(live->compileCount(), compiles) << "still settling";
     EXPECT_EQ(pollAfter(settle), 0);
     EXPECT_EQ(live->compileCount(), compiles + 1);
-    EXPECT_EQ(demo->programs.latticeProgram, before) << "the old program keeps running";
+    EXPECT_EQ(lattice(), before) << "the old program keeps running";
     ASSERT_FALSE(live->messages().empty());
     const LiveShaderMessage& first = live->messages().front();
     EXPECT_EQ(first.program, "lattice");
@@ -144,13 +153,13 @@ TEST_F(LiveShadersTest, AnErrorKeepsTheRunningProgramAndNamesTheEditedLine) {
     writeText(root / latticeFile, text + "// mended\n");
     pollAfter(milliseconds(1));
     EXPECT_EQ(pollAfter(settle), 1);
-    EXPECT_NE(demo->programs.latticeProgram, before);
+    EXPECT_NE(lattice(), before);
     EXPECT_TRUE(live->messages().empty());
-    EXPECT_EQ(live->rebuildCount(), int(demo->programSlots().size()) + 1);
+    EXPECT_EQ(live->rebuildCount(), int(demo->programList().size()) + 1);
 
     // Broken again, then put back to exactly the running text: the error
     // goes without a compile.
-    const ShaderProgram mended = demo->programs.latticeProgram;
+    const ShaderProgram mended = lattice();
     writeText(root / latticeFile, broken);
     pollAfter(milliseconds(1));
     pollAfter(settle);
@@ -162,11 +171,11 @@ TEST_F(LiveShadersTest, AnErrorKeepsTheRunningProgramAndNamesTheEditedLine) {
     EXPECT_EQ(pollAfter(settle), 0);
     EXPECT_TRUE(live->messages().empty());
     EXPECT_EQ(live->compileCount(), compilesBroken);
-    EXPECT_EQ(demo->programs.latticeProgram, mended);
+    EXPECT_EQ(lattice(), mended);
 }
 
 TEST_F(LiveShadersTest, ALinkErrorKeepsTheRunningProgramAndIsReportedForTheProgram) {
-    const ShaderProgram before = demo->programs.latticeProgram;
+    const ShaderProgram before = lattice();
     // Compiles alone, but no stage defines the function it calls.
     writeText(root / latticeFile,
               "#version 330 core\n"
@@ -176,7 +185,7 @@ TEST_F(LiveShadersTest, ALinkErrorKeepsTheRunningProgramAndIsReportedForTheProgr
               "void main() { ColourOut = vec4(neverDefined(), 1.0); SunOut = vec4(0.0); }\n");
     pollAfter(milliseconds(1));
     EXPECT_EQ(pollAfter(settle), 0);
-    EXPECT_EQ(demo->programs.latticeProgram, before);
+    EXPECT_EQ(lattice(), before);
     ASSERT_FALSE(live->messages().empty());
     for (const LiveShaderMessage& m : live->messages()) {
         EXPECT_EQ(m.program, "lattice");
@@ -194,15 +203,15 @@ TEST_F(LiveShadersTest, ASharedBlockRebuildsEveryProgramThatIncludesIt) {
     const std::string blockText = readText(root / block);
     ASSERT_FALSE(blockText.empty());
     std::set<std::string> expected;
-    for (const ProgramSlot& slot : demo->programSlots()) {
-        for (const ShaderStage* stage : {slot.source->vertex, slot.source->fragment, slot.source->geometry}) {
+    for (const ProgramInUse& entry : demo->programList()) {
+        for (const ShaderStage* stage : {entry.source->vertex, entry.source->fragment, entry.source->geometry}) {
             if (stage != nullptr && std::string(stage->text).find(blockText) != std::string::npos) {
-                expected.insert(slot.source->name);
+                expected.insert(entry.source->name);
             }
         }
     }
     ASSERT_GT(expected.size(), 1u);
-    ASSERT_LT(expected.size(), demo->programSlots().size());
+    ASSERT_LT(expected.size(), demo->programList().size());
 
     writeText(root / block, blockText + "// touched\n");
     pollAfter(milliseconds(1));
@@ -280,7 +289,7 @@ TEST_F(LiveShadersTest, AMissingBlockIsReportedAtItsIncludeAndWatchedUntilItRetu
         EXPECT_GT(m.line, 0) << m.describe();
         EXPECT_FALSE(m.file.empty()) << m.describe();
     }
-    EXPECT_NE(demo->programs.latticeProgram, 0u);
+    EXPECT_NE(lattice(), 0u);
 
     // Back with a change: every program that reads it builds again.
     writeText(root / block, blockText + "// back\n");
@@ -291,14 +300,16 @@ TEST_F(LiveShadersTest, AMissingBlockIsReportedAtItsIncludeAndWatchedUntilItRetu
 
 TEST_F(LiveShadersTest, ANewNoiseProgramRedrawsTheNoiseTexture) {
     // The frame only reads the noise texture, drawn once at start-up.
-    createRenderTargets(gl, 32, 18, demo->targets);
-    createFullscreenTriangle(gl, demo->fullscreen);
-    demo->renderNoiseTexture();
+    screenWidth = 32;
+    screenHeight = 18;
+    demo->init(nullptr);
+    screenWidth = 1280;
+    screenHeight = 720;
     writeText(root / "scenes/shaders/noise.frag",
               "#version 330 core\nout vec4 colourOut;\nvoid main() { colourOut = vec4(0.25, 0.5, 0.75, 1.0); }\n");
     pollAfter(milliseconds(1));
     EXPECT_EQ(pollAfter(settle), 1);
-    const std::vector<float> noise = readPixels(demo->targets.noiseTarget);
+    const std::vector<float> noise = readPixels(demo->renderTargets().noiseTarget);
     ASSERT_EQ(noise.size(), 256u * 256u * 4u);
     int flat = 0;
     for (size_t i = 0; i < noise.size(); i += 4) {

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_loop.h"
+#include "timeline/production_clock.h"
 #include "demo/demo.h"
 #include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_status.h"
-#include "tools/rgb_png_file.h"
+#include "png_writer/rgb_png_file.h"
 
 long lastDrawnFrame(double framesPerSecond) {
-    return static_cast<long>(std::floor(static_cast<double>(demoEndTime) * framesPerSecond)) + 1;
+    return static_cast<long>(std::floor(static_cast<double>(productionEndTime) * framesPerSecond)) + 1;
 }
 
 bool parsePngCaptureOptions(const std::vector<std::string>& arguments, PngCaptureOptions& options,
@@ -81,10 +81,10 @@ int runPngCapture(const PngCaptureOptions& options) {
     size_t next = 0;
     int written = 0;
     for (long frame = 0; frame <= lastFrame; ++frame) {
-        const float t = static_cast<float>(static_cast<double>(frame) / fps);
+        const float t = frameTime(frame, fps);
         const bool capture = all || (next < wanted.size() && wanted[next] == frame);
         const long kept = all ? frame : wanted[next];
-        stepFrame(demo, t, kept - frame, static_cast<float>(static_cast<double>(kept) / fps));
+        stepFrame(demo, t, kept - frame, frameTime(kept, fps));
         if (!capture) continue;
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -96,7 +96,7 @@ int runPngCapture(const PngCaptureOptions& options) {
             closeCaptureContext(window);
             return captureFailed;
         }
-        std::printf("frame %ld at %.3f s: scene %d\n", frame, static_cast<double>(t), demo.timeline.sceneId);
+        std::printf("frame %ld at %.3f s: scene %d\n", frame, static_cast<double>(t), demo.timeline().sceneId);
         std::fflush(stdout);
         ++written;
         while (next < wanted.size() && wanted[next] <= frame) ++next;

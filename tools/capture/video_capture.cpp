@@ -94,10 +94,10 @@ int runVideoCapture(const VideoOptions& options) {
             break;
         }
         // The timeline runs from 0 on the frame grid, as in a real run.
-        const float t = static_cast<float>(static_cast<double>(n) / options.framesPerSecond);
+        const float t = frameTime(n, options.framesPerSecond);
         if (n == range.first) start = std::chrono::steady_clock::now();
         const long kept = n < range.first ? range.first : n;
-        stepFrame(demo, t, kept - n, static_cast<float>(static_cast<double>(kept) / options.framesPerSecond));
+        stepFrame(demo, t, kept - n, frameTime(kept, options.framesPerSecond));
         if (n < range.first) continue;
         readFrame(width, height, rows, frame);
         const FfmpegPipe::WriteResult result = encoder.write(frame.data(), frame.size());

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "assets/dds_header.h"
-#include "tools/png_writer.h"
+#include "png_writer/png_writer.h"
 
 // ---------------------------------------------------------------------------
 // Noise.
