@@ -13,6 +13,12 @@
 #include "assets/dds_header.h"
 #include "png_writer/png_writer.h"
 
+Canvas paint(int size, const std::function<Colour(float, float)>& colour) {
+    Canvas canvas(size, size);
+    fillCanvas(canvas, [&](int x, int y) { return colour((x + 0.5f) / size, (y + 0.5f) / size); });
+    return canvas;
+}
+
 // ---------------------------------------------------------------------------
 // Noise.
 

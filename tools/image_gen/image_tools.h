@@ -4,9 +4,22 @@
 // lettering with FreeType, and writers for the exact file formats the demo
 // embeds (DXT1 DDS with mip chains, palette / grey / RGB PNG).
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+constexpr float kPi = 3.14159265f;
+
+struct Vec {
+    float x, y, z;
+};
+
+inline Vec normalised(Vec v) {
+    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {v.x / l, v.y / l, v.z / l};
+}
 
 struct Colour {
     float r = 0, g = 0, b = 0, a = 1;
@@ -25,9 +38,19 @@ struct Canvas {
     const Colour& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
+// A coverage mask, 0..1 a pixel, top row first: the lettering and the shapes
+// before they become white-palette PNGs.
+struct Mask {
+    int width = 0, height = 0;
+    std::vector<float> alpha;
+};
+
 // Runs fill(x, y) for every pixel on all cores.
 template <class Fill>
 void fillCanvas(Canvas& canvas, Fill fill);
+
+// A size x size canvas of colour(u, v), u and v at the texel centres in 0..1.
+Canvas paint(int size, const std::function<Colour(float, float)>& colour);
 
 // Deterministic noise from integer hashing; every function takes a seed.
 float hash2(int x, int y, uint32_t seed);
