@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <string>
+
 // A GL program name held by the object that built it; 0 means none.
 using ShaderProgram = GLuint;
 
@@ -59,6 +61,16 @@ using GLProcLookup = void* (*)(const char* name);
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)             \
     X(PFNGLQUERYCOUNTERPROC, glQueryCounter)
 
+// The compile and link outcome of one program build, for a caller that shows
+// the errors itself.
+struct ProgramBuildResult {
+    bool compiled[3] = {false, false, false};  // vertex, fragment, geometry (true when absent)
+    std::string compileLogs[3];
+    bool linked = false;  // false too when a stage failed to compile
+    std::string linkLog;
+    bool ok() const { return compiled[0] && compiled[1] && compiled[2] && linked; }
+};
+
 // The table of entry points that every GL-using object carries as its base
 // and fills when it is constructed. Calls go through the caller's own copy.
 struct GLFunctions {
@@ -86,6 +98,11 @@ struct GLFunctions {
     // builds print the compile and link logs to standard error.
     void buildProgram(ShaderProgram& programField, const char* vertexSource, const char* fragmentSource,
                       const char* geometrySource, bool hasGeometry);
+    // The same build, step for step, that also asks for every stage's
+    // compile status and log and the link status and log, whatever the
+    // build type, and hands them to `report` instead of printing them.
+    void buildProgram(ShaderProgram& programField, const char* vertexSource, const char* fragmentSource,
+                      const char* geometrySource, bool hasGeometry, ProgramBuildResult& report);
 
     // Ties the full-screen programs' `vertex` input to attribute 0, where the
     // triangle feeds it; called between attaching and linking.

@@ -27,19 +27,10 @@ struct ProgramSlot {
 // GLFunctions::buildProgram does.
 void buildProgram(GLFunctions& gl, ShaderProgram& field, const ProgramSource& source);
 
-// The compile and link outcome of one program built from given texts.
-struct ProgramBuildResult {
-    bool compiled[3] = {false, false, false};  // vertex, fragment, geometry (true when absent)
-    std::string compileLogs[3];
-    bool linked = false;
-    std::string linkLog;
-    bool ok() const { return compiled[0] && compiled[1] && compiled[2] && linked; }
-};
-
-// Builds a new program from the texts (geometry may be null) with the same
-// stages and attribute binding as GLFunctions::buildProgram, and reports
-// every stage's compile status and log and the link status and log. On
-// success `program` holds the new program; on failure nothing is left behind
-// (program is 0). Never touches an existing program.
+// Builds a new program from the texts (geometry may be null) beside any
+// existing one, by GLFunctions::buildProgram's own steps, and reports every
+// stage's compile status and log and the link status and log. On success
+// `program` holds the new program; on failure nothing is left behind
+// (program is 0), so the caller can keep running the program it had.
 ProgramBuildResult buildProgramChecked(GLFunctions& gl, ShaderProgram& program, const char* vertex,
                                        const char* fragment, const char* geometry);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -5,6 +6,7 @@
 #include "core/screen_size.h"
 #include "support/gl_test_harness.h"
 #include "demo/demo.h"
+#include "gl/program_source.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
@@ -153,6 +155,106 @@ TEST_F(BuildProgram, ASyntaxErrorStillLeavesAProgramAndStartUpGoesOn) {
     errors().clear();
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+// The start-up build's steps: every stage compiled before the program
+// exists, then attached, linked, detached and deleted, stage by stage. The
+// build that reports its logs (the studio's live rebuild) takes exactly the
+// same steps, with and without a geometry stage, whether the texts compile
+// or not.
+TEST_F(BuildProgram, TheReportingBuildTakesTheStartUpBuildsSteps) {
+    const char* const brokenFragment = "#version 330 core\nout vec4 colourOut;\nvoid main() { oops }\n";
+    const std::vector<std::string> twoStages = {"create V",  "create F",       "source V", "compile V", "source F",
+                                                "compile F", "create program", "attach V", "attach F",  "link",
+                                                "detach V",  "detach F",       "delete V", "delete F"};
+    const std::vector<std::string> threeStages = {"create V", "create F",  "create G", "source V",  "compile V",
+                                                  "source F", "compile F", "source G", "compile G", "create program",
+                                                  "attach V", "attach F",  "attach G", "link",      "detach V",
+                                                  "detach F", "detach G",  "delete V", "delete F",  "delete G"};
+    const struct {
+        const char* what;
+        const char* vertex;
+        const char* fragment;
+        const char* geometry;
+        const std::vector<std::string>& steps;
+    } cases[] = {
+        {"two stages", fullscreenVertexShader, copyTextureShader, nullptr, twoStages},
+        {"with a geometry stage", pointVertexShader, pointFragmentShader, pointQuadGeometryShader, threeStages},
+        {"a stage that fails to compile", fullscreenVertexShader, brokenFragment, nullptr, twoStages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLFunctions plain = RecordingTable::make(gl);
+        ShaderProgram program = 0;
+        plain.buildProgram(program, c.vertex, c.fragment, c.geometry, c.geometry != nullptr);
+        const std::vector<std::string> startUp = RecordingTable::calls;
+        EXPECT_EQ(startUp, c.steps);
+
+        GLFunctions reporting = RecordingTable::make(gl);
+        ShaderProgram reported = 0;
+        ProgramBuildResult result;
+        reporting.buildProgram(reported, c.vertex, c.fragment, c.geometry, c.geometry != nullptr, result);
+        EXPECT_EQ(RecordingTable::calls, startUp);
+        EXPECT_NE(reported, 0u);
+        EXPECT_EQ(reporting.vertexShader + reporting.fragmentShader + reporting.geometryShader, 0u);
+    }
+    errors().clear();  // the broken case's compile error, on purpose
+}
+
+// What the checked build reports for each way a build can end, and that a
+// failed one leaves no program behind while a good one is left linked.
+TEST_F(BuildProgram, TheCheckedBuildReportsEachStageAndTheLink) {
+    const char* const brokenFragment =
+        "#version 330 core\nout vec4 colourOut;\nvoid main() {\n  colourOut = vec4(oops);\n}\n";
+    const char* const brokenGeometry = "#version 330 core\nlayout(points) in;\nvoid main() { EmitVertex() }\n";
+    const char* const unlinkedFragment =
+        "#version 330 core\nvec3 neverDefined();\nout vec4 colourOut;\n"
+        "void main() { colourOut = vec4(neverDefined(), 1.0); }\n";
+    const struct {
+        const char* what;
+        const char* vertex;
+        const char* fragment;
+        const char* geometry;
+        bool compiled[3];
+        bool linked;
+        const char* logHolds;  // in the failing stage's log, or the link log
+    } cases[] = {
+        {"builds", fullscreenVertexShader, copyTextureShader, nullptr, {true, true, true}, true, nullptr},
+        {"fragment stage fails at line 4", fullscreenVertexShader, brokenFragment, nullptr, {true, false, true}, false,
+         "0:4"},
+        {"geometry stage fails", pointVertexShader, pointFragmentShader, brokenGeometry, {true, true, false}, false,
+         "error"},
+        {"link fails", fullscreenVertexShader, unlinkedFragment, nullptr, {true, true, true}, false, "neverDefined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLFunctions table = RecordingTable::make(gl);
+        ShaderProgram program = 0;
+        const ProgramBuildResult result = buildProgramChecked(table, program, c.vertex, c.fragment, c.geometry);
+        for (int stage = 0; stage < 3; ++stage) EXPECT_EQ(result.compiled[stage], c.compiled[stage]) << stage;
+        EXPECT_EQ(result.linked, c.linked);
+        EXPECT_EQ(result.ok(), c.linked);
+        std::string failingLog = result.linkLog;
+        for (int stage = 0; stage < 3; ++stage) {
+            if (!result.compiled[stage]) failingLog = result.compileLogs[stage];
+        }
+        if (c.logHolds != nullptr) {
+            EXPECT_NE(failingLog.find(c.logHolds), std::string::npos) << failingLog;
+        }
+
+        const auto deleted = std::find_if(RecordingTable::calls.begin(), RecordingTable::calls.end(),
+                                          [](const std::string& call) { return call.rfind("delete program", 0) == 0; });
+        if (c.linked) {
+            EXPECT_NE(program, 0u);
+            EXPECT_TRUE(linked(program));
+            EXPECT_EQ(deleted, RecordingTable::calls.end()) << "nothing was there to delete";
+        } else {
+            EXPECT_EQ(program, 0u);
+            ASSERT_NE(deleted, RecordingTable::calls.end()) << "the failed program is not left behind";
+            EXPECT_EQ(*deleted, RecordingTable::calls.back());
+        }
+    }
+    errors().clear();  // the compile errors above, on purpose
 }
 
 TEST_F(BuildProgram, TheFullscreenInputIsAttributeZero) {
