@@ -1,15 +1,12 @@
 #include "audio/music_player.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "audio/mp3_decoder.h"
+#include "core/regular_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,26 +19,17 @@ bool musicFileReadable(const char* path) {
     // Only a regular file: opening a FIFO waits for a writer that may never
     // come (and the demo with it, before its clock), a device may never end,
     // and a directory has nothing to read.
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return regularFileReadable(path);
 }
 
 MusicPlayer::~MusicPlayer() { stop(); }
 
 int MusicPlayer::load(const char* path) {
-    if (!musicFileReadable(path)) return musicUnreadable;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return musicUnreadable;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > kLargestFile) break;
-    }
-    std::fclose(file);
-    if (bytes.empty() || bytes.size() > kLargestFile) return musicUnreadable;
-    return decode(bytes.data(), bytes.size());
+    std::string bytes;
+    RegularFileLimit limit;
+    limit.largestBytes = kLargestFile;
+    if (readRegularFile(path, bytes, limit) != RegularFileRead::read || bytes.empty()) return musicUnreadable;
+    return decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 int MusicPlayer::decode(const uint8_t* bytes, size_t length) {

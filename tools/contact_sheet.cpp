@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/dds_header.h"
 #include "assets/png_decoder.h"
+#include "core/regular_file.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -24,26 +23,23 @@ struct Rgba {
     std::vector<uint8_t> pixels;  // RGBA, top row first
 };
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool load(const std::string& path, Rgba& image) {
-    const std::vector<uint8_t> file = readFile(path);
+    std::string bytes;
+    if (readRegularFile(path, bytes) != RegularFileRead::read) return false;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (path.size() > 4 && path.substr(path.size() - 4) == ".dds") {
         DdsHeader header;
-        if (!readDdsHeader(file.data(), file.size(), header)) return false;
+        if (!readDdsHeader(data, bytes.size(), header)) return false;
         image.width = int(header.width);
         image.height = int(header.height);
         image.pixels.resize(size_t(image.width) * image.height * 4);
-        if (file.size() < ddsHeaderBytes + ddsLevelSize(header.width, header.height, header.blockBytes)) return false;
-        squish::DecompressImage(image.pixels.data(), image.width, image.height, file.data() + ddsHeaderBytes,
+        if (bytes.size() < ddsHeaderBytes + ddsLevelSize(header.width, header.height, header.blockBytes)) return false;
+        squish::DecompressImage(image.pixels.data(), image.width, image.height, data + ddsHeaderBytes,
                                 squish::kDxt1);
         return true;
     }
     unsigned w = 0, h = 0;
-    if (decodePng(image.pixels, w, h, file.data(), file.size(), true) != 0) return false;
+    if (decodePng(image.pixels, w, h, data, bytes.size(), true) != 0) return false;
     image.width = int(w);
     image.height = int(h);
     return true;
