@@ -22,6 +22,12 @@ bool musicFileReadable(const char* path) {
     return regularFileReadable(path);
 }
 
+uint32_t musicSampleFrameAt(double seconds) {
+    if (!(seconds > 0.0)) return 0;
+    const double frame = std::floor(seconds * musicSampleRate);
+    return frame >= double(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(frame);
+}
+
 MusicPlayer::~MusicPlayer() { stop(); }
 
 int MusicPlayer::load(const char* path) {
@@ -49,7 +55,8 @@ int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
         return musicUndecodable;
     }
 
-    pcmBytes = static_cast<uint32_t>(176400.0 * durationSeconds);
+    constexpr double bytesPerSecond = double(musicSampleRate * musicBytesPerSampleFrame);  // 176400
+    pcmBytes = static_cast<uint32_t>(bytesPerSecond * durationSeconds);
     pcmBuffer = static_cast<uint8_t*>(std::calloc(pcmBytes > 0 ? pcmBytes : 1, 1));
     if (pcmBuffer == nullptr) {
         pcmBytes = 0;
@@ -68,6 +75,23 @@ void MusicPlayer::play() {
     // never be closed.
     if (waveOutHandle != nullptr) return;
     waveOutHandle = platform::openAudioPlayback(pcmBuffer, pcmBytes);
+}
+
+void MusicPlayer::hold() { platform::holdAudioPlayback(waveOutHandle, true); }
+
+void MusicPlayer::resume() { platform::holdAudioPlayback(waveOutHandle, false); }
+
+void MusicPlayer::playFrom(uint32_t sampleFrame) {
+    if (pcmBuffer == nullptr || pcmBytes == 0) return;  // a silent run
+    if (waveOutHandle == nullptr) {
+        platform::AudioPlaybackStart start;
+        start.held = true;  // the seek comes first
+        waveOutHandle = platform::openAudioPlayback(pcmBuffer, pcmBytes, start);
+        if (waveOutHandle == nullptr) return;
+    }
+    const uint64_t offset = uint64_t(sampleFrame) * musicBytesPerSampleFrame;
+    platform::seekAudioPlayback(waveOutHandle, offset < pcmBytes ? uint32_t(offset) : pcmBytes);
+    platform::holdAudioPlayback(waveOutHandle, false);
 }
 
 void MusicPlayer::stop() {

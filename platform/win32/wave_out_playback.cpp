@@ -1,5 +1,7 @@
 // Win32 backend of the audio playback: the whole track queued once on the
-// default wave-out device; the system plays it by itself.
+// default wave-out device; the system plays it by itself. The studio holds
+// it (pause and restart) and moves it (a reset, then the buffer queued again
+// from the new place).
 
 #include <windows.h>
 
@@ -14,10 +16,30 @@ namespace platform {
 
 struct AudioPlayback {
     HWAVEOUT device = nullptr;
-    WAVEHDR header{};  // read by the device until the reset in closeAudioPlayback
+    WAVEHDR header{};  // read by the device until the next reset
+    const uint8_t* pcm = nullptr;
+    uint32_t bytes = 0;
+    bool held = false;
 };
 
-AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes) {
+namespace {
+
+// Queues the buffer from `offset` to its end as the one header. Nothing is
+// queued from the end on: the device stays silent.
+void queueFrom(AudioPlayback* playback, uint32_t offset) {
+    playback->header = WAVEHDR{};
+    if (offset >= playback->bytes) return;
+    // The record is larger on 64-bit Windows than on 32-bit: its real size,
+    // or the device refuses the header and stays silent.
+    playback->header.lpData = reinterpret_cast<LPSTR>(const_cast<uint8_t*>(playback->pcm + offset));
+    playback->header.dwBufferLength = playback->bytes - offset;
+    waveOutPrepareHeader(playback->device, &playback->header, sizeof(WAVEHDR));
+    waveOutWrite(playback->device, &playback->header, sizeof(WAVEHDR));
+}
+
+}  // namespace
+
+AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes, const AudioPlaybackStart& start) {
     if (pcm == nullptr || bytes == 0) return nullptr;
 
     WAVEFORMATEX format = demoPcmFormat();
@@ -30,12 +52,14 @@ AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes) {
         delete playback;
         return nullptr;
     }
-    // The record is larger on 64-bit Windows than on 32-bit: its real size,
-    // or the device refuses the header and stays silent.
-    playback->header.lpData = reinterpret_cast<LPSTR>(const_cast<uint8_t*>(pcm));
-    playback->header.dwBufferLength = bytes;
-    waveOutPrepareHeader(playback->device, &playback->header, sizeof(WAVEHDR));
-    waveOutWrite(playback->device, &playback->header, sizeof(WAVEHDR));
+    playback->pcm = pcm;
+    playback->bytes = bytes;
+    if (start.held) {
+        // Paused before anything is queued: the header waits for the restart.
+        waveOutPause(playback->device);
+        playback->held = true;
+    }
+    queueFrom(playback, 0);
     return playback;
 }
 
@@ -46,6 +70,31 @@ void closeAudioPlayback(AudioPlayback* playback) {
     waveOutReset(playback->device);
     waveOutClose(playback->device);
     delete playback;
+}
+
+void holdAudioPlayback(AudioPlayback* playback, bool held) {
+    if (playback == nullptr) return;
+    if (held) {
+        waveOutPause(playback->device);
+    } else {
+        waveOutRestart(playback->device);
+    }
+    playback->held = held;
+}
+
+void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset) {
+    if (playback == nullptr) return;
+    // The reset stops playback and hands the header back done; only then may
+    // it be unprepared and pointed elsewhere.
+    waveOutReset(playback->device);
+    if (playback->header.dwFlags & WHDR_PREPARED) {
+        waveOutUnprepareHeader(playback->device, &playback->header, sizeof(WAVEHDR));
+    }
+    // Held again before the new stretch is queued, whatever the reset did to
+    // the pause: a held playback must not sound.
+    if (playback->held) waveOutPause(playback->device);
+    const uint32_t frameBytes = demoPcmFormat().nBlockAlign;
+    queueFrom(playback, byteOffset - byteOffset % frameBytes);
 }
 
 }  // namespace platform

@@ -144,6 +144,23 @@ TEST(MusicPlayer, OnlyARegularFileIsReadAsMusic) {
     std::remove(file.c_str());
 }
 
+TEST(MusicPlayer, SampleFrameOfATime) {
+    struct Case {
+        double seconds;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {-1.0, 0},
+        {std::nan(""), 0},
+        {1.0, 44100},
+        {2.5 / 44100.0, 2},  // whole sample frames, rounded down
+        {99.84, 4402944},
+        {1e12, UINT32_MAX},  // beyond any track: past its end, not wrapped round
+    };
+    for (const Case& c : cases) EXPECT_EQ(musicSampleFrameAt(c.seconds), c.expected) << c.seconds << " s";
+}
+
 TEST(MusicPlayer, LoadStartedAheadEndsAsALoadOnThisThread) {
     // Decoding on a worker, or deferred to the result, leaves the player as
     // a plain load does: the same code, duration and samples, and the same
