@@ -20,19 +20,25 @@ struct AudioPlayback {
     const uint8_t* pcm = nullptr;
     uint32_t bytes = 0;
     bool held = false;
+    // Whether the buffer from `from` on is on the device; while held after
+    // a seek it waits for the let-go instead, so that nothing of it is
+    // buffered ahead and heard before then.
+    bool queued = false;
+    uint32_t from = 0;
 };
 
 namespace {
 
-// Queues the buffer from `offset` to its end as the one header. Nothing is
+// Queues the buffer from `from` to its end as the one header. Nothing is
 // queued from the end on: the device stays silent.
-void queueFrom(AudioPlayback* playback, uint32_t offset) {
+void queue(AudioPlayback* playback) {
+    playback->queued = true;
     playback->header = WAVEHDR{};
-    if (offset >= playback->bytes) return;
+    if (playback->from >= playback->bytes) return;
     // The record is larger on 64-bit Windows than on 32-bit: its real size,
     // or the device refuses the header and stays silent.
-    playback->header.lpData = reinterpret_cast<LPSTR>(const_cast<uint8_t*>(playback->pcm + offset));
-    playback->header.dwBufferLength = playback->bytes - offset;
+    playback->header.lpData = reinterpret_cast<LPSTR>(const_cast<uint8_t*>(playback->pcm + playback->from));
+    playback->header.dwBufferLength = playback->bytes - playback->from;
     waveOutPrepareHeader(playback->device, &playback->header, sizeof(WAVEHDR));
     waveOutWrite(playback->device, &playback->header, sizeof(WAVEHDR));
 }
@@ -55,11 +61,11 @@ AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes, const Audio
     playback->pcm = pcm;
     playback->bytes = bytes;
     if (start.held) {
-        // Paused before anything is queued: the header waits for the restart.
         waveOutPause(playback->device);
         playback->held = true;
+    } else {
+        queue(playback);
     }
-    queueFrom(playback, 0);
     return playback;
 }
 
@@ -74,12 +80,13 @@ void closeAudioPlayback(AudioPlayback* playback) {
 
 void holdAudioPlayback(AudioPlayback* playback, bool held) {
     if (playback == nullptr) return;
+    playback->held = held;
     if (held) {
         waveOutPause(playback->device);
-    } else {
-        waveOutRestart(playback->device);
+        return;
     }
-    playback->held = held;
+    if (!playback->queued) queue(playback);
+    waveOutRestart(playback->device);
 }
 
 void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset) {
@@ -90,11 +97,11 @@ void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset) {
     if (playback->header.dwFlags & WHDR_PREPARED) {
         waveOutUnprepareHeader(playback->device, &playback->header, sizeof(WAVEHDR));
     }
-    // Held again before the new stretch is queued, whatever the reset did to
-    // the pause: a held playback must not sound.
-    if (playback->held) waveOutPause(playback->device);
+    playback->header = WAVEHDR{};
+    playback->queued = false;
     const uint32_t frameBytes = demoPcmFormat().nBlockAlign;
-    queueFrom(playback, byteOffset - byteOffset % frameBytes);
+    playback->from = byteOffset - byteOffset % frameBytes;
+    if (!playback->held) queue(playback);
 }
 
 }  // namespace platform
