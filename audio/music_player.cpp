@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "audio/mp3_decoder.h"
 #include "core/regular_file.h"
@@ -31,11 +32,11 @@ uint32_t musicSampleFrameAt(double seconds) {
 MusicPlayer::~MusicPlayer() { stop(); }
 
 int MusicPlayer::load(const char* path) {
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     RegularFileLimit limit;
     limit.largestBytes = kLargestFile;
     if (readRegularFile(path, bytes, limit) != RegularFileRead::read || bytes.empty()) return musicUnreadable;
-    return decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return decode(bytes.data(), bytes.size());
 }
 
 int MusicPlayer::decode(const uint8_t* bytes, size_t length) {

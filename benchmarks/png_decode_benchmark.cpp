@@ -77,9 +77,9 @@ std::vector<Image> loadImages() {
     }
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
-        std::string bytes;
+        Bytes bytes;
         readRegularFile(path.string(), bytes);
-        images.push_back({path.filename().string(), Bytes(bytes.begin(), bytes.end()), true});
+        images.push_back({path.filename().string(), bytes, true});
     }
     return images;
 }

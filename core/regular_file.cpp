@@ -63,9 +63,9 @@ int openRegular(const std::string& path, RegularFileRead& refusal, size_t& bytes
     return file;
 }
 
-}  // namespace
-
-RegularFileRead readRegularFile(const std::string& path, std::string& contents, RegularFileLimit limit) {
+// The one read loop, into text or bytes alike.
+template <typename Bytes>
+RegularFileRead readInto(const std::string& path, Bytes& contents, RegularFileLimit limit) {
     contents.clear();
     RegularFileRead result = RegularFileRead::read;
     size_t expected = 0;
@@ -87,11 +87,21 @@ RegularFileRead readRegularFile(const std::string& path, std::string& contents, 
             result = RegularFileRead::tooLarge;
             break;
         }
-        contents.append(chunk, static_cast<size_t>(n));
+        contents.insert(contents.end(), chunk, chunk + n);
     }
     close(file);
-    if (result != RegularFileRead::read) std::string().swap(contents);
+    if (result != RegularFileRead::read) Bytes().swap(contents);
     return result;
+}
+
+}  // namespace
+
+RegularFileRead readRegularFile(const std::string& path, std::string& contents, RegularFileLimit limit) {
+    return readInto(path, contents, limit);
+}
+
+RegularFileRead readRegularFile(const std::string& path, std::vector<uint8_t>& contents, RegularFileLimit limit) {
+    return readInto(path, contents, limit);
 }
 
 bool readWholeFile(const std::string& path, std::string& contents) {

@@ -8,8 +8,10 @@
 // a build step.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 // What became of a read. Only `read` fills the contents.
 enum class RegularFileRead {
@@ -31,6 +33,7 @@ struct RegularFileLimit {
 // between the two is refused as well. On any refusal `contents` is left
 // empty.
 RegularFileRead readRegularFile(const std::string& path, std::string& contents, RegularFileLimit limit = {});
+RegularFileRead readRegularFile(const std::string& path, std::vector<uint8_t>& contents, RegularFileLimit limit = {});
 
 // readRegularFile as a yes or no: the form the shader splicer's file reader
 // takes.

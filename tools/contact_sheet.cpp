@@ -24,22 +24,21 @@ struct Rgba {
 };
 
 bool load(const std::string& path, Rgba& image) {
-    std::string bytes;
-    if (readRegularFile(path, bytes) != RegularFileRead::read) return false;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    std::vector<uint8_t> file;
+    if (readRegularFile(path, file) != RegularFileRead::read) return false;
     if (path.size() > 4 && path.substr(path.size() - 4) == ".dds") {
         DdsHeader header;
-        if (!readDdsHeader(data, bytes.size(), header)) return false;
+        if (!readDdsHeader(file.data(), file.size(), header)) return false;
         image.width = int(header.width);
         image.height = int(header.height);
         image.pixels.resize(size_t(image.width) * image.height * 4);
-        if (bytes.size() < ddsHeaderBytes + ddsLevelSize(header.width, header.height, header.blockBytes)) return false;
-        squish::DecompressImage(image.pixels.data(), image.width, image.height, data + ddsHeaderBytes,
+        if (file.size() < ddsHeaderBytes + ddsLevelSize(header.width, header.height, header.blockBytes)) return false;
+        squish::DecompressImage(image.pixels.data(), image.width, image.height, file.data() + ddsHeaderBytes,
                                 squish::kDxt1);
         return true;
     }
     unsigned w = 0, h = 0;
-    if (decodePng(image.pixels, w, h, data, bytes.size(), true) != 0) return false;
+    if (decodePng(image.pixels, w, h, file.data(), file.size(), true) != 0) return false;
     image.width = int(w);
     image.height = int(h);
     return true;

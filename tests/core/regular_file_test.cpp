@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/not_regular_files.h"
 
@@ -66,6 +67,9 @@ TEST_F(RegularFileTest, ReadsWhatStandsThereOrSaysWhyNot) {
         std::string contents = "left over";
         EXPECT_EQ(readRegularFile(c.path, contents, c.limit), c.expected);
         EXPECT_EQ(contents, c.contents);
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        EXPECT_EQ(readRegularFile(c.path, bytes, c.limit), c.expected);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.contents);
         // The yes-or-no reader has no limit.
         const bool whole = c.expected == RegularFileRead::read || c.expected == RegularFileRead::tooLarge;
         std::string plain;
