@@ -1,9 +1,12 @@
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "support/gl_test_harness.h"
+#include "core/screen_size.h"
 #include "demo/demo.h"
+#include "gl/program_source.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
@@ -162,23 +165,20 @@ TEST_F(BuildProgram, TheFullscreenInputIsAttributeZero) {
     EXPECT_EQ(getAttribLocation(program, "vertex"), 0);
 }
 
-TEST_F(BuildProgram, EveryEmbeddedTextCompilesAndLinks) {
-    struct Program {
-        const char* name;
-        const char* vertex;
-        const char* fragment;
-        const char* geometry;
-    };
-    const Program programs[] = {
-        {"copy texture", fullscreenVertexShader, copyTextureShader, nullptr},
-        {"texture coordinate", fullscreenVertexShader, textureCoordinateShader, nullptr},
-        {"scene style", fullscreenVertexShader, sceneStyleShader, nullptr},
-        {"point quads", pointVertexShader, pointFragmentShader, pointQuadGeometryShader},
-    };
-    for (const Program& p : programs) {
+// Every program text the demo embeds, as its owners list them, compiles and
+// links on the real driver (the build validates each stage alone, with
+// another compiler), each stage with the stages it is listed with.
+TEST_F(BuildProgram, EveryEmbeddedProgramTextCompilesAndLinks) {
+    Demo demo(platform::glProcAddress);
+    for (const ProgramSlot& slot : demo.programSlots()) {
+        const ProgramSource& source = *slot.source;
         ShaderProgram program = 0;
-        gl.buildProgram(program, p.vertex, p.fragment, p.geometry, p.geometry != nullptr);
-        EXPECT_TRUE(linked(program)) << p.name;
+        const ProgramBuildResult result =
+            buildProgramChecked(gl, program, source.vertex->text, source.fragment->text,
+                                source.geometry != nullptr ? source.geometry->text : nullptr);
+        EXPECT_TRUE(result.ok()) << source.name << ": " << result.compileLogs[0] << result.compileLogs[1]
+                                 << result.compileLogs[2] << result.linkLog;
+        gl.glDeleteProgram(program);
     }
 }
 
@@ -201,49 +201,41 @@ TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
 #undef KALMERION_EXPECT_EMPTY
 }
 
-TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
-    // All 26 programs of the running demo (the composite with its two
-    // variants), built by their owners.
-    Demo demo(platform::glProcAddress);
-    createPostPrograms(demo, demo.programs, nullptr);
-    demo.textRenderer.init();
-    demo.particles.buildParticles();
-    demo.quadRenderer.buildQuadPrograms();
-    const struct {
-        const char* name;
-        ShaderProgram program;
-    } programs[] = {
-        {"noise", demo.programs.noiseProgram},
-        {"depth of field", demo.programs.depthOfFieldProgram},
-        {"fringe", demo.programs.fringeProgram},
-        {"spectral", demo.programs.spectralProgram},
-        {"bright", demo.programs.brightProgram},
-        {"horizontal blur", demo.programs.blurHorizontalProgram},
-        {"vertical blur", demo.programs.blurVerticalProgram},
-        {"composite", demo.programs.compositeProgram},
-        {"composite, plain frame", demo.programs.compositePlainProgram},
-        {"composite, layer only", demo.programs.compositeLayerProgram},
-        {"ssao", demo.programs.ssaoProgram},
-        {"fxaa", demo.programs.fxaaProgram},
-        {"tunnel", demo.programs.tunnelProgram},
-        {"zoom", demo.programs.zoomProgram},
-        {"tubes", demo.programs.tubesProgram},
-        {"metaballs", demo.programs.metaballProgram},
-        {"spheres", demo.programs.spheresProgram},
-        {"lattice", demo.programs.latticeProgram},
-        {"picture", demo.programs.pictureProgram},
-        {"text", demo.textRenderer.textProgram},
-        {"drift particles", demo.particles.driftProgram},
-        {"cloud particles", demo.particles.cloudProgram},
-        {"soft particles", demo.particles.softProgram},
-        {"tile quad", demo.quadRenderer.tileProgram},
-        {"sun sprite", demo.quadRenderer.sunProgram},
-        {"screen quad", demo.quadRenderer.screenProgram},
-    };
-    for (const auto& p : programs) {
-        EXPECT_NE(p.program, 0u) << p.name;
-        EXPECT_TRUE(linked(p.program)) << p.name;
+// The programs alive in the context (names share one count with the shader
+// objects, which the builds delete again).
+std::set<GLuint> livePrograms() {
+    auto isProgram = reinterpret_cast<PFNGLISPROGRAMPROC>(platform::glProcAddress("glIsProgram"));
+    std::set<GLuint> programs;
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (isProgram(name) == GL_TRUE) programs.insert(name);
     }
+    return programs;
+}
+
+// Start-up builds each program the demo lists into its slot, and no program
+// that it does not list: one it did not list would be out of reach of the
+// tools that rebuild programs through the slots.
+TEST_F(BuildProgram, InitBuildsExactlyTheProgramsTheDemoLists) {
+    const std::set<GLuint> before = livePrograms();
+    screenWidth = 64;
+    screenHeight = 36;
+    Demo demo(platform::glProcAddress);
+    demo.init(nullptr);
+    screenWidth = 1280;
+    screenHeight = 720;
+    std::set<GLuint> made;
+    for (GLuint program : livePrograms()) {
+        if (before.count(program) == 0) made.insert(program);
+    }
+    std::set<GLuint> listed;
+    const std::vector<ProgramSlot> slots = demo.programSlots();
+    for (const ProgramSlot& slot : slots) {
+        EXPECT_NE(*slot.field, 0u) << slot.source->name;
+        EXPECT_TRUE(linked(*slot.field)) << slot.source->name;
+        listed.insert(*slot.field);
+    }
+    EXPECT_EQ(listed.size(), slots.size()) << "a program in two slots";
+    EXPECT_EQ(made, listed);
 }
 
 }  // namespace
