@@ -110,6 +110,8 @@ ChildOptions inOwnFolder(const std::string& workDir, const std::vector<std::stri
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
                          const ChildOptions& options) {
     if (pid_ > 0) return false;
+    closeIfOpen(outputPipe_);
+    closeIfOpen(errorPipe_);
     std::vector<std::string> argumentTexts = {program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentTexts = changedEnvironment(options.environment);
