@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "timeline/production_clock.h"
 
@@ -24,10 +25,17 @@ void Lanes::trackCalled(void* context, DrivenValues driven, const float* keys, i
 }
 
 void Lanes::resample(const TimelineCode& code) {
+    // The curves are sampled in place: a resample after every change of
+    // the schedule reuses the last one's memory.
     const long frames = laneFrameCount();
-    std::vector<LaneCurve> curves(drivenValueCount);
-    for (LaneCurve& curve : curves) curve.values.resize(static_cast<size_t>(frames));
-    spans_.assign(drivenValueCount, {});
+    curves_.resize(drivenValueCount);
+    for (LaneCurve& curve : curves_) {
+        curve.values.resize(static_cast<size_t>(frames));
+        curve.lowest = curve.highest = 0.0f;
+        curve.keyTimes.clear();
+    }
+    spans_.resize(drivenValueCount);
+    for (std::vector<TrackSpan>& spans : spans_) spans.clear();
 
     Timeline timeline;
     timeline.trackHook = TrackHook{trackCalled, this};
@@ -35,18 +43,21 @@ void Lanes::resample(const TimelineCode& code) {
     for (frame_ = 0; frame_ < frames; ++frame_) {
         code.update(timeline, frameTime(frame_, seekFramesPerSecond));
         for (int lane = 0; lane < drivenValueCount; ++lane) {
-            curves[static_cast<size_t>(lane)].values[static_cast<size_t>(frame_)] = drivenValueOf(timeline, lane);
+            curves_[static_cast<size_t>(lane)].values[static_cast<size_t>(frame_)] = drivenValueOf(timeline, lane);
         }
     }
 
     for (int lane = 0; lane < drivenValueCount; ++lane) {
-        LaneCurve& curve = curves[static_cast<size_t>(lane)];
-        bool any = false;
+        LaneCurve& curve = curves_[static_cast<size_t>(lane)];
+        float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
         for (float value : curve.values) {
             if (!std::isfinite(value)) continue;
-            curve.lowest = any ? std::min(curve.lowest, value) : value;
-            curve.highest = any ? std::max(curve.highest, value) : value;
-            any = true;
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        if (lowest <= highest) {
+            curve.lowest = lowest;
+            curve.highest = highest;
         }
         // A key counts where its track drives the lane, give or take a grid
         // frame: a section's first key sits on its start beat, which still
@@ -63,7 +74,5 @@ void Lanes::resample(const TimelineCode& code) {
         std::sort(curve.keyTimes.begin(), curve.keyTimes.end());
         curve.keyTimes.erase(std::unique(curve.keyTimes.begin(), curve.keyTimes.end()), curve.keyTimes.end());
     }
-    spans_.clear();
-    curves_ = std::move(curves);
     ++generation_;
 }

@@ -209,8 +209,8 @@ bool parseSessionText(const std::string& text, StudioSession& session, std::stri
                 return false;
             }
             if (version != std::to_string(kVersion)) {
-                problem = "line 1: a studio session of version " + quotedLine(version) + ", not " +
-                          std::to_string(kVersion);
+                problem =
+                    "line 1: a studio session of version " + quotedLine(version) + ", not " + std::to_string(kVersion);
                 return false;
             }
             headed = true;

@@ -29,9 +29,8 @@ constexpr ImGuiWindowFlags kPanelWindow = ImGuiWindowFlags_NoDecoration | ImGuiW
                                           ImGuiWindowFlags_NoScrollWithMouse;
 
 const ImU32 kSectionColours[sceneCount + 1] = {
-    IM_COL32(60, 60, 60, 220),   IM_COL32(120, 70, 50, 220),  IM_COL32(60, 110, 140, 220),
-    IM_COL32(70, 90, 150, 220),  IM_COL32(140, 140, 150, 220), IM_COL32(90, 60, 130, 220),
-    IM_COL32(50, 120, 90, 220),  IM_COL32(150, 120, 60, 220),
+    IM_COL32(60, 60, 60, 220),    IM_COL32(120, 70, 50, 220), IM_COL32(60, 110, 140, 220), IM_COL32(70, 90, 150, 220),
+    IM_COL32(140, 140, 150, 220), IM_COL32(90, 60, 130, 220), IM_COL32(50, 120, 90, 220),  IM_COL32(150, 120, 60, 220),
 };
 const ImU32 kMarkerColour = IM_COL32(255, 150, 40, 255);
 const ImU32 kCursorColour = IM_COL32(255, 60, 60, 255);
@@ -98,23 +97,28 @@ bool TimelinePanel::chosen(int lane) const { return std::find(chosen_.begin(), c
 
 float TimelinePanel::height(float displayHeight) const {
     if (!lanesShown_ || chosen_.empty()) return kStripHeight;
-    const float lanes = std::min(static_cast<float>(chosen_.size()) * kLaneHeight,
-                                 std::max(kLaneHeight, displayHeight * kLanesShare));
+    const float lanes =
+        std::min(static_cast<float>(chosen_.size()) * kLaneHeight, std::max(kLaneHeight, displayHeight * kLanesShare));
     return kStripHeight + lanes;
 }
 
 bool TimelinePanel::handleKey(char key, Transport& transport) {
     switch (key) {
-        case 'm': markers_.drop(seekFrameNear(transport.position())); return true;
+        case 'm':
+            markers_.drop(seekFrameNear(transport.position()));
+            return true;
         case '[':
         case ']': {
-            const long frame = key == '[' ? markers_.previousFrame(transport.position())
-                                          : markers_.nextFrame(transport.position());
+            const long frame =
+                key == '[' ? markers_.previousFrame(transport.position()) : markers_.nextFrame(transport.position());
             if (frame >= 0) transport.seekToFrame(frame);
             return true;
         }
-        case 'g': lanesShown_ = !lanesShown_; return true;
-        default: return false;
+        case 'g':
+            lanesShown_ = !lanesShown_;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -141,7 +145,8 @@ void TimelinePanel::draw(Transport& transport) {
     bool dragging = ImGui::IsItemActive();
     drawStrip(origin.x, origin.y, width);
     if (lanesShown_ && !chosen_.empty() && panelHeight > kStripHeight) {
-        ImGui::BeginChild("lanes", ImVec2(width, panelHeight - kStripHeight), false, ImGuiWindowFlags_NoScrollWithMouse);
+        ImGui::BeginChild("lanes", ImVec2(width, panelHeight - kStripHeight), false,
+                          ImGuiWindowFlags_NoScrollWithMouse);
         const ImVec2 top = ImGui::GetCursorScreenPos();
         const float lanesHeight = static_cast<float>(chosen_.size()) * kLaneHeight;
         ImGui::InvisibleButton("lanes", ImVec2(width, lanesHeight));
@@ -203,8 +208,8 @@ void TimelinePanel::drawStrip(float x, float y, float width) {
     for (int i = 0; i < sceneCount; ++i) {
         const Scene scene = sceneSections[i].scene;
         const double start = seekFrameTime(sceneStartFrame(scene));
-        const double end = i + 1 < sceneCount ? seekFrameTime(sceneStartFrame(sceneSections[i + 1].scene))
-                                              : productionEndTime;
+        const double end =
+            i + 1 < sceneCount ? seekFrameTime(sceneStartFrame(sceneSections[i + 1].scene)) : productionEndTime;
         if (end < zoom_.start() || start > zoom_.end()) continue;
         const int number = static_cast<int>(scene);
         const float left = std::max(x, xOf(start)), right = std::min(x + width, xOf(end));
@@ -227,8 +232,9 @@ void TimelinePanel::drawStrip(float x, float y, float width) {
          frame += gridStep) {
         const float gx = xOf(seekFrameTime(frame));
         const bool bar = frame % barFrames == 0, beat = frame % seekFramesPerBeat == 0;
-        const ImU32 colour = bar ? IM_COL32(150, 150, 170, 120) : beat ? IM_COL32(120, 120, 140, 70)
-                                                                       : IM_COL32(100, 100, 110, 45);
+        const ImU32 colour = bar    ? IM_COL32(150, 150, 170, 120)
+                             : beat ? IM_COL32(120, 120, 140, 70)
+                                    : IM_COL32(100, 100, 110, 45);
         draw->AddLine(ImVec2(gx, waveTop), ImVec2(gx, sectionsTop), colour);
         const bool labelled = frame % labelStep == 0;
         draw->AddLine(ImVec2(gx, waveTop - (labelled ? 8.0f : 3.0f)), ImVec2(gx, waveTop),
@@ -265,17 +271,17 @@ void TimelinePanel::drawStrip(float x, float y, float width) {
         }
     }
 
-    // The markers' flags and names in the ruler.
+    // The markers: a flag in the ruler, the name over the loudness, clear of the ruler's numbers.
     for (const Marker& marker : markers_.all()) {
         const float mx = xOf(seekFrameTime(marker.frame));
         if (mx < x - 200.0f || mx > x + width) continue;
-        draw->AddTriangleFilled(ImVec2(mx - 5.0f, y + 2.0f), ImVec2(mx + 5.0f, y + 2.0f), ImVec2(mx, waveTop - 2.0f),
+        draw->AddTriangleFilled(ImVec2(mx - 5.0f, y + 4.0f), ImVec2(mx + 5.0f, y + 4.0f), ImVec2(mx, waveTop),
                                 kMarkerColour);
         if (!marker.name.empty()) {
             const ImVec2 size = ImGui::CalcTextSize(marker.name.c_str());
-            draw->AddRectFilled(ImVec2(mx + 6.0f, y), ImVec2(mx + 10.0f + size.x, y + kRulerHeight),
+            draw->AddRectFilled(ImVec2(mx + 1.0f, waveTop + 1.0f), ImVec2(mx + 5.0f + size.x, waveTop + 2.0f + size.y),
                                 IM_COL32(40, 25, 10, 220));
-            draw->AddText(ImVec2(mx + 8.0f, y), kMarkerColour, marker.name.c_str());
+            draw->AddText(ImVec2(mx + 3.0f, waveTop + 1.0f), kMarkerColour, marker.name.c_str());
         }
     }
     draw->PopClipRect();
@@ -298,7 +304,8 @@ void TimelinePanel::drawLanes(const Transport& transport, float x, float y, floa
              frame += gridStep) {
             const float gx = xOf(seekFrameTime(frame));
             const bool bar = frame % (seekFramesPerBeat * beatsPerBar) == 0;
-            draw->AddLine(ImVec2(gx, top), ImVec2(gx, bottom), bar ? IM_COL32(140, 140, 160, 60) : IM_COL32(110, 110, 120, 30));
+            draw->AddLine(ImVec2(gx, top), ImVec2(gx, bottom),
+                          bar ? IM_COL32(140, 140, 160, 60) : IM_COL32(110, 110, 120, 30));
         }
         if (!lanes_.sampled()) continue;
         const LaneCurve& curve = lanes_.curve(lane);
@@ -310,7 +317,8 @@ void TimelinePanel::drawLanes(const Transport& transport, float x, float y, floa
 
         draw->PushClipRect(ImVec2(x, top), ImVec2(x + width, bottom), true);
         if (pixelsPerFrame >= 1.0) {
-            // Closer in than a frame a pixel: a line through the frames' values, and a dot on each when they stand apart.
+            // Closer in than a frame a pixel: a line through the frames' values, and a dot on each when they stand
+            // apart.
             ImVec2 previous;
             bool havePrevious = false;
             const long first = std::max(0L, gridFrameOf(zoom_.start()));

@@ -26,8 +26,10 @@ float drivenValueOf(const Timeline& timeline, int index) {
     if (index < namedSceneParameterCount) return timeline.sceneParameters.*namedSceneParameters[index].field;
     const int rest = index - namedSceneParameterCount;
     switch (static_cast<DrivenPoint>(rest / 3)) {
-        case DrivenPoint::spritePosition: return axisOf(timeline.sceneParameters.spritePosition, rest % 3);
-        case DrivenPoint::cameraPosition: return axisOf(timeline.camera.position, rest % 3);
+        case DrivenPoint::spritePosition:
+            return axisOf(timeline.sceneParameters.spritePosition, rest % 3);
+        case DrivenPoint::cameraPosition:
+            return axisOf(timeline.camera.position, rest % 3);
         case DrivenPoint::cameraTarget:
             return axisOf(timeline.camera.position + timeline.cameraDirection, rest % 3);
     }

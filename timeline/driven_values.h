@@ -11,8 +11,7 @@
 // production (the studio's lanes) reads them by these numbers, and a track
 // tells which of them it drives by a set of them (one bit each).
 
-constexpr int namedSceneParameterCount =
-    static_cast<int>(sizeof namedSceneParameters / sizeof namedSceneParameters[0]);
+constexpr int namedSceneParameterCount = static_cast<int>(sizeof namedSceneParameters / sizeof namedSceneParameters[0]);
 
 enum class DrivenPoint : int { spritePosition, cameraPosition, cameraTarget };
 constexpr int drivenPointCount = 3;
@@ -36,9 +35,7 @@ constexpr int drivenValueIndex(DrivenPoint point, char axis) {
 }
 
 constexpr DrivenValues drives(float SceneParameters::*field) { return DrivenValues{1} << drivenValueIndex(field); }
-constexpr DrivenValues drives(DrivenPoint point, char axis) {
-    return DrivenValues{1} << drivenValueIndex(point, axis);
-}
+constexpr DrivenValues drives(DrivenPoint point, char axis) { return DrivenValues{1} << drivenValueIndex(point, axis); }
 constexpr DrivenValues drives(DrivenPoint point) {
     return drives(point, 'x') | drives(point, 'y') | drives(point, 'z');
 }

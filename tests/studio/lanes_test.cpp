@@ -2,13 +2,14 @@
 // stepped to that frame as a seek steps it, and the keys marked on a lane are
 // those of the tracks that drive it, where they drive it.
 
+#include "studio/lanes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "studio/lanes.h"
 #include "timeline/production_clock.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(Lanes, EveryLaneHoldsTheTimelineSteppedToThatFrame) {
         EXPECT_TRUE(sameFloat(at(drivenValueIndex(&SceneParameters::sceneFade)), direct.sceneParameters.sceneFade));
         EXPECT_TRUE(sameFloat(at(drivenValueIndex(&SceneParameters::particleControl3)),
                               direct.sceneParameters.particleControl3));
-        EXPECT_TRUE(sameFloat(at(drivenValueIndex(DrivenPoint::spritePosition, 'z')),
-                              direct.sceneParameters.spritePosition.z));
+        EXPECT_TRUE(
+            sameFloat(at(drivenValueIndex(DrivenPoint::spritePosition, 'z')), direct.sceneParameters.spritePosition.z));
         EXPECT_TRUE(sameFloat(at(drivenValueIndex(DrivenPoint::cameraPosition, 'x')), direct.camera.position.x));
         EXPECT_TRUE(sameFloat(at(drivenValueIndex(DrivenPoint::cameraTarget, 'y')),
                               direct.camera.position.y + direct.cameraDirection.y));
@@ -74,20 +75,16 @@ TEST(Lanes, KeysAreMarkedOnTheLanesTheirTrackDrivesWhereItDrivesThem) {
     const int targetZ = drivenValueIndex(DrivenPoint::cameraTarget, 'z');
     const int spriteX = drivenValueIndex(DrivenPoint::spritePosition, 'x');
     const Case cases[] = {
-        {sceneFade, 16.0, true},       // the tube flight's fade-in
-        {sceneFade, 30.72, true},      // the picture's first key, on its start beat
-        {sceneFade, 33.6, true},
-        {sceneControl, 26.88, true},   // the title's rise
-        {sceneControl, 69.12, false},  // the spheres' second key lies after their section
-        {motion, 92.16, true},         // the lattice's phase c and d tracks
-        {motion, 115.2, true},
-        {eyeY, 92.16, true},           // phases c, d and g move the eye
-        {eyeY, 130.56, true},
-        {eyeY, 122.88, false},         // phase f moves the target, not the eye
-        {targetY, 122.88, true},
-        {targetY, 92.16, false},
-        {targetZ, 53.76, true},        // the spheres look along their motion track
-        {spriteX, 145.92, true},       // the tunnel's sprite path
+        {sceneFade, 16.0, true},                                      // the tube flight's fade-in
+        {sceneFade, 30.72, true},                                     // the picture's first key, on its start beat
+        {sceneFade, 33.6, true},        {sceneControl, 26.88, true},  // the title's rise
+        {sceneControl, 69.12, false},                           // the spheres' second key lies after their section
+        {motion, 92.16, true},                                  // the lattice's phase c and d tracks
+        {motion, 115.2, true},          {eyeY, 92.16, true},    // phases c, d and g move the eye
+        {eyeY, 130.56, true},           {eyeY, 122.88, false},  // phase f moves the target, not the eye
+        {targetY, 122.88, true},        {targetY, 92.16, false},
+        {targetZ, 53.76, true},   // the spheres look along their motion track
+        {spriteX, 145.92, true},  // the tunnel's sprite path
         {sceneFade, endKeyTime, false},
     };
     for (const Case& c : cases) {

@@ -56,11 +56,11 @@ TEST(Markers, PreviousAndNextFromOnAMarkerBetweenThemAndBeyond) {
     };
     const Case cases[] = {
         {0.0, -1, 100},
-        {2.0, -1, 4992},                       // on the first marker: on to its neighbours
-        {2.01, 100, 4992},                     // playing just past it: back to it
+        {2.0, -1, 4992},                                        // on the first marker: on to its neighbours
+        {2.01, 100, 4992},                                      // playing just past it: back to it
         {static_cast<double>(seekFrameTime(4992)), 100, 6000},  // on a marker as a float time reads back
         {110.0, 4992, 6000},
-        {120.0, 4992, -1},                     // on the last one
+        {120.0, 4992, -1},  // on the last one
         {121.0, 6000, -1},
         {188.0, 6000, -1},
     };
@@ -130,12 +130,12 @@ TEST(StripZoom, GridLinesFallOnBeatsAndStandApart) {
         long step;
     };
     const Case cases[] = {
-        {64.0, 1},        // the narrowest view at 1280 pixels: every frame
-        {3.0, 3},         // an eighth of a beat
-        {0.5, 24},        // beats
-        {0.136, 96},      // the whole production at 1280 pixels: bars
-        {0.01, 1536},     // sixteen bars
-        {0.0001, 6144},   // no coarser step than 64 bars
+        {64.0, 1},       // the narrowest view at 1280 pixels: every frame
+        {3.0, 3},        // an eighth of a beat
+        {0.5, 24},       // beats
+        {0.136, 96},     // the whole production at 1280 pixels: bars
+        {0.01, 1536},    // sixteen bars
+        {0.0001, 6144},  // no coarser step than 64 bars
     };
     for (const Case& c : cases) {
         const long step = gridStepFrames(c.pixelsPerFrame, 7.0);

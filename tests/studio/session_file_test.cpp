@@ -2,16 +2,15 @@
 // file that is not a readable session is reported with its line, ignored,
 // and never written over.
 
-#include <gtest/gtest.h>
+#include "studio/session_file.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include "studio/session_file.h"
 
 namespace {
 
@@ -121,7 +120,8 @@ TEST(SessionFile, ADamagedOrForeignFileIsReportedWithItsLineIgnoredAndLeftAsItIs
         std::string reported;  // part of the report
     };
     const Case cases[] = {
-        {"kalmerion-studio-session 1\ntime 12.5\nplaying maybe\nlanes-shown no\n", "line 3: 'playing maybe' wants yes or no"},
+        {"kalmerion-studio-session 1\ntime 12.5\nplaying maybe\nlanes-shown no\n",
+         "line 3: 'playing maybe' wants yes or no"},
         {"kalmerion-studio-session 1\r\n\r\nmarker 4992x the drop\r\n", "line 3: 'marker 4992x the drop'"},
         {"kalmerion-studio-session 1\ntime -3\n", "line 2"},
         {"kalmerion-studio-session 1\nwindow 10 10\n", "line 2"},
@@ -129,7 +129,11 @@ TEST(SessionFile, ADamagedOrForeignFileIsReportedWithItsLineIgnoredAndLeftAsItIs
         {"[Window][Inspector]\nPos=8,8\n", "line 1: '[Window][Inspector]' is not a studio session's first line"},
         {"kalmerion-studio-session 2\ntime 1\n", "line 1: a studio session of version '2', not 1"},
         {"", "line 1: the file is empty"},
-        {std::string("\x7f" "ELF\x02\x01\x01\0\0\n\x1b[2J", 14), "line 1: '?ELF?????" "'"},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\n\x1b[2J",
+                     14),
+         "line 1: '?ELF?????"
+         "'"},
     };
     const std::string folder = temporaryFolder();
     ASSERT_FALSE(folder.empty());
