@@ -17,31 +17,14 @@
 #include <vector>
 
 #include "audio/music_player.h"
-#include "clocks.h"
-#include "median.h"
+#include "median_runs.h"
 #include "studio/lanes.h"
 #include "studio/waveform.h"
 #include "timeline/production_clock.h"
 
 namespace {
 
-struct Measured {
-    double wall = 0.0, processor = 0.0;
-};
-
-template <class Work>
-Measured measure(int runs, Work&& work) {
-    std::vector<double> wall, processor;
-    for (int run = 0; run < runs; ++run) {
-        const double w0 = wallMilliseconds(), p0 = processMilliseconds();
-        work();
-        wall.push_back(wallMilliseconds() - w0);
-        processor.push_back(processMilliseconds() - p0);
-    }
-    return Measured{median(wall), median(processor)};
-}
-
-void row(const char* what, const Measured& measured) {
+void row(const char* what, const MedianTimes& measured) {
     std::printf("| %s | %.2f | %.2f |\n", what, measured.wall, measured.processor);
     std::fflush(stdout);
 }
@@ -58,7 +41,7 @@ int main(int argc, char** argv) {
     std::printf("The studio's lanes and waveform, median of %d runs, ms\n\n", runs);
     std::printf("| work | wall | CPU |\n|---|---:|---:|\n");
 
-    const Measured stepped = measure(runs, [&] {
+    const MedianTimes stepped = medianOfRuns(runs, [&] {
         Timeline timeline;
         timeline.initTimeline();
         for (long frame = 0; frame < frames; ++frame) timeline.updateTimeline(frameTime(frame, seekFramesPerSecond));
@@ -69,7 +52,7 @@ int main(int argc, char** argv) {
     row(what, stepped);
 
     Lanes lanes;
-    const Measured sampled = measure(runs, [&] {
+    const MedianTimes sampled = medianOfRuns(runs, [&] {
         lanes.resample();
         sink = lanes.curve(0).highest;
     });
@@ -81,7 +64,7 @@ int main(int argc, char** argv) {
     if (player.load(music.c_str()) == musicLoaded) {
         const PcmView pcm = soundtrackPcm(player);
         SoundtrackEnvelope envelope;
-        const Measured enveloped = measure(runs, [&] {
+        const MedianTimes enveloped = medianOfRuns(runs, [&] {
             envelope = envelopeOf(pcm, frames);
             sink = envelope.peak.empty() ? 0.0f : envelope.peak[0];
         });
