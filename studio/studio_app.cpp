@@ -41,8 +41,8 @@ struct HeldKeys {
 
 class Studio {
 public:
-    // `session` is kept in `sessionFile` when there is one, and the studio
-    // starts from `resumed` when set.
+    // The session is kept in `sessionFile` when there is one (none with
+    // --fresh), and the studio starts from `resumed` when it is set.
     Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
            SessionFile* sessionFile, const StudioSession* resumed)
         : window_(window),
