@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
 #include "studio/pass_timer.h"
+#include "studio/session_file.h"
+#include "studio/timeline_panel.h"
 #include "studio/transport.h"
 #include "studio/windowed_average.h"
 #include "png_writer/rgb_png_file.h"
@@ -38,15 +41,23 @@ struct HeldKeys {
 
 class Studio {
 public:
-    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir)
+    // The session is kept in `sessionFile` when there is one (none with
+    // --fresh), and the studio starts from `resumed` when it is set.
+    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
+           SessionFile* sessionFile, const StudioSession* resumed)
         : window_(window),
           demo_(demo),
           music_(music),
           held_(platform::glProcAddress),
-          timer_(platform::glProcAddress) {
+          timer_(platform::glProcAddress),
+          sessionFile_(sessionFile) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
+        panel_.setSoundtrack(music_);
+        panel_.resample();
+        if (resumed != nullptr) resume(*resumed);
+        kept_ = session();
     }
 
     void run();
@@ -58,6 +69,11 @@ private:
     void screenshot();
     void printCamera() const;
     void drawOverlays();
+    // The session as it stands, starting from one, and keeping it
+    // (`ending`: the moment too, else only a change beyond the moment).
+    StudioSession session() const;
+    void resume(const StudioSession& session);
+    void keepSession(bool ending);
     // Rebuilds what changed in the shader folder; true when a program was swapped in.
     bool pollShaders();
 
@@ -86,6 +102,9 @@ private:
     std::unique_ptr<LiveShaders> live_;
     int compilesSeen_ = 0;
     std::vector<std::string> messages_;  // the shader problems, as the overlay shows them
+    TimelinePanel panel_;
+    SessionFile* sessionFile_ = nullptr;
+    StudioSession kept_;  // the session as last kept
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -164,6 +183,7 @@ void Studio::handleKey(const platform::InputEvent& event) {
     }
     if (event.repeat) return;
     const char c = event.character;
+    if (panel_.handleKey(c, transport_)) return;
     if (c >= '1' && c <= '7') {
         transport_.jumpToScene(static_cast<Scene>(c - '0'));
     } else if (c == 'h') {
@@ -260,12 +280,48 @@ bool Studio::pollShaders() {
 void Studio::drawOverlays() {
     if (overlaysHidden_) return;
     platform::beginOverlayFrame(window_);
-    drawTimelineStrip(transport_);
+    panel_.draw(transport_);
     if (inspectorOn_) {
-        drawInspector(InspectorView{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_});
+        InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
+        view.bottomPanelHeight = panel_.height(static_cast<float>(screenHeight));
+        drawInspector(view);
+        panel_.drawInspectorSections(transport_);
     }
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
+}
+
+StudioSession Studio::session() const {
+    StudioSession session;
+    session.time = transport_.position();
+    session.playing = transport_.playing();
+    session.loop = transport_.loopMarks();
+    session.inspectorShown = inspectorOn_;
+    session.overlaysHidden = overlaysHidden_;
+    session.windowWidth = screenWidth;
+    session.windowHeight = screenHeight;
+    panel_.keepIn(session);
+    return session;
+}
+
+void Studio::resume(const StudioSession& session) {
+    transport_.seekTo(session.time);
+    transport_.setPlaying(session.playing);
+    transport_.restoreLoopMarks(session.loop);
+    inspectorOn_ = session.inspectorShown;
+    overlaysHidden_ = session.overlaysHidden;
+    panel_.restoreFrom(session);
+}
+
+void Studio::keepSession(bool ending) {
+    if (sessionFile_ == nullptr) return;
+    const StudioSession now = session();
+    if (ending || differsBeyondTheMoment(now, kept_)) {
+        std::string report;
+        sessionFile_->save(now, report);
+        if (!report.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+        kept_ = now;
+    }
 }
 
 void Studio::run() {
@@ -343,7 +399,9 @@ void Studio::run() {
         } else {
             std::this_thread::sleep_for(kIdleWait);
         }
+        keepSession(false);
     }
+    keepSession(true);
 }
 
 bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_directory(root + "/scenes/shaders"); }
@@ -375,8 +433,25 @@ int runStudio(const StudioOptions& options) {
         std::fprintf(stderr, "kalmerion-studio: no display to open a window on\n");
         return 1;
     }
-    screenWidth = static_cast<int16_t>(options.width);
-    screenHeight = static_cast<int16_t>(options.height);
+    // The last run's session, read before anything is written to its file;
+    // --fresh neither reads nor keeps one.
+    std::unique_ptr<SessionFile> sessionFile;
+    StudioSession resumed;
+    bool resuming = false;
+    if (!options.fresh) {
+        sessionFile = std::make_unique<SessionFile>(
+            sessionFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        std::string report;
+        resuming = sessionFile->load(resumed, report);
+        if (!report.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+    }
+    int windowWidth = options.width, windowHeight = options.height;
+    if (resuming && !options.sizeGiven && resumed.windowWidth > 0 && resumed.windowHeight > 0) {
+        windowWidth = resumed.windowWidth;
+        windowHeight = resumed.windowHeight;
+    }
+    screenWidth = static_cast<int16_t>(windowWidth);
+    screenHeight = static_cast<int16_t>(windowHeight);
 
     MusicPlayer music;
     MusicLoadOptions musicLoading;
@@ -390,15 +465,15 @@ int runStudio(const StudioOptions& options) {
 
     platform::GLWindowSettings settings;
     settings.title = kWindowTitle;
-    settings.width = options.width;
-    settings.height = options.height;
+    settings.width = windowWidth;
+    settings.height = windowHeight;
     settings.vsync = true;
     settings.resizable = true;
     settings.interactiveInput = true;
     platform::GLWindow* window = platform::openGLWindow(settings);
     if (window == nullptr) {
-        std::fprintf(stderr, "kalmerion-studio: cannot open a %d x %d window with OpenGL 3.3\n", options.width,
-                     options.height);
+        std::fprintf(stderr, "kalmerion-studio: cannot open a %d x %d window with OpenGL 3.3\n", windowWidth,
+                     windowHeight);
         if (musicLoad.valid()) musicLoad.wait();
         platform::shutdown();
         return 1;
@@ -419,7 +494,7 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, shaderDir);
+        Studio studio(window, demo, music, shaderDir, sessionFile.get(), resuming ? &resumed : nullptr);
         studio.run();
     }
     music.stop();

@@ -33,6 +33,9 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
                 error = "--size wants WIDTHxHEIGHT, each 64 to 8192";
                 return false;
             }
+            options.sizeGiven = true;
+        } else if (argument == "--fresh") {
+            options.fresh = true;
         } else if (argument == "--shaders") {
             if (!hasValue || arguments[i + 1].empty()) {
                 error = "--shaders wants a folder";
@@ -49,12 +52,17 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
 
 std::string studioUsage(const char* program) {
     return std::string("usage: ") + program +
-           " [--size WxH] [--shaders DIR]\n"
-           "  --size WxH      window size (default 1280x720); the window can be resized\n"
+           " [--size WxH] [--shaders DIR] [--fresh]\n"
+           "  --size WxH      window size (default: the last run's, else 1280x720); the window can be resized\n"
            "  --shaders DIR   watch the shader folders under DIR and rebuild on every save\n"
            "                  (default: the source tree the studio was built from, where it exists)\n"
+           "  --fresh         start at 0 with nothing of the last run's session, and keep none of this one\n"
+           "                  (the session: $XDG_CONFIG_HOME/kalmerion/studio-session.txt, else under ~/.config)\n"
            "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
            "      Home the start; 1-7 a scene; I/O/L loop in, out, clear; Tab the inspector;\n"
            "      H every overlay; F free camera (mouse, WASD, Q/E, Shift faster); C print the camera;\n"
-           "      F12 a PNG of the frame; Escape quits\n";
+           "      F12 a PNG of the frame; M a marker, [ ] the previous and next marker; G the lanes;\n"
+           "      Escape quits\n"
+           "mouse on the strip or the lanes: click or drag to seek, wheel to zoom, Shift+wheel to scroll;\n"
+           "      right-click a lane to choose the lanes\n";
 }

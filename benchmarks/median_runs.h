@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "clocks.h"
+#include "median.h"
+
+// The median wall and processor time of a piece of work run again and again.
+struct MedianTimes {
+    double wall = 0.0, processor = 0.0;
+};
+
+// Runs `work` `runs` times. `finish` runs before each start of the clocks
+// and after each run before they are read, so that a GL benchmark counts
+// the GPU's work too (glFinish); a CPU benchmark leaves it out.
+template <class Work, class Finish>
+MedianTimes medianOfRuns(int runs, Work&& work, Finish&& finish) {
+    std::vector<double> wall, processor;
+    for (int run = 0; run < runs; ++run) {
+        finish();
+        const double w0 = wallMilliseconds(), p0 = processMilliseconds();
+        work();
+        finish();
+        wall.push_back(wallMilliseconds() - w0);
+        processor.push_back(processMilliseconds() - p0);
+    }
+    return MedianTimes{median(wall), median(processor)};
+}
+
+template <class Work>
+MedianTimes medianOfRuns(int runs, Work&& work) {
+    return medianOfRuns(runs, work, [] {});
+}
