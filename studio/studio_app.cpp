@@ -15,6 +15,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "platform/platform.h"
+#include "studio/buffer_view_overlay.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
 #include "studio/live_shaders.h"
@@ -23,6 +24,7 @@
 #include "studio/pass_timer.h"
 #include "studio/session_file.h"
 #include "studio/timeline_panel.h"
+#include "studio/studio_views.h"
 #include "studio/transport.h"
 #include "studio/windowed_average.h"
 #include "png_writer/rgb_png_file.h"
@@ -50,6 +52,7 @@ public:
           music_(music),
           held_(platform::glProcAddress),
           timer_(platform::glProcAddress),
+          views_(platform::glProcAddress),
           sessionFile_(sessionFile) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
@@ -86,6 +89,7 @@ private:
     MusicFollower follower_{music_};
     HeldPicture held_;
     PassTimer timer_;
+    StudioViews views_;  // buffer views, the pixel readout, before and after
     Transport transport_;
     FreeCamera freeCamera_;
     Timeline shown_;  // the timeline as the held picture was drawn
@@ -134,6 +138,7 @@ void Studio::handle(const platform::InputEvent& event) {
         case InputKind::keyDown:
         case InputKind::keyUp: handleKey(event); break;
         case InputKind::pointerMotion:
+            views_.pointerAt(event.x, event.y);
             if (freeCameraOn_ && pointerCaptured_) freeCamera_.look(event.dx, event.dy);
             break;
         default: break;
@@ -184,6 +189,7 @@ void Studio::handleKey(const platform::InputEvent& event) {
     if (event.repeat) return;
     const char c = event.character;
     if (panel_.handleKey(c, transport_)) return;
+    if (views_.takeKey(c, event.modifiers.shift)) return;
     if (c >= '1' && c <= '7') {
         transport_.jumpToScene(static_cast<Scene>(c - '0'));
     } else if (c == 'h') {
@@ -286,7 +292,10 @@ void Studio::drawOverlays() {
         view.bottomPanelHeight = panel_.height(static_cast<float>(screenHeight));
         drawInspector(view);
         panel_.drawInspectorSections(transport_);
+        const int chosen = drawViewChooser(views_.panel());
+        if (chosen >= 0) views_.choose(chosen);
     }
+    drawViewPanel(views_.panel(), inspectorOn_);
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
 }
@@ -386,6 +395,10 @@ void Studio::run() {
         } else {
             held_.show();
         }
+        views_.show(ViewSources{demo_.renderTargets(),
+                                ViewImage{held_.texture(), held_.width(), held_.height(), false, shown_.fovScale,
+                                          shown_.cameraMatrix},
+                                held_.width(), held_.height(), transport_.position(), drew});
         drawOverlays();
         platform::swapBuffers(window_);
 

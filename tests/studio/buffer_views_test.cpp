@@ -1,0 +1,160 @@
+// The buffer views' arithmetic: the list of views, where an image sits in the
+// window and which texel the pointer is over, the depth legend, and the view
+// keys with the stored image.
+
+#include "studio/buffer_views.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "core/view_planes.h"
+
+namespace {
+
+TEST(BufferViews, ArePictureThenEveryRenderTextureAndCycleBothWays) {
+    std::set<std::string> names;
+    for (int view = 0; view < bufferViewCount; ++view) names.insert(bufferViewName(view));
+    EXPECT_EQ(names.size(), size_t(bufferViewCount)) << "every view has a name of its own";
+    EXPECT_STREQ(bufferViewName(pictureView), "picture");
+    for (int i = 0; i < renderTextureCount; ++i) EXPECT_STREQ(bufferViewName(i + 1), renderTextureList[i].name);
+
+    // Forwards through all of them and back to the picture; backwards from
+    // the picture to the last.
+    int view = pictureView;
+    std::set<int> seen;
+    for (int i = 0; i < bufferViewCount; ++i) {
+        seen.insert(view);
+        view = stepBufferView(view, 1);
+    }
+    EXPECT_EQ(view, pictureView);
+    EXPECT_EQ(seen.size(), size_t(bufferViewCount));
+    EXPECT_EQ(stepBufferView(pictureView, -1), bufferViewCount - 1);
+    EXPECT_EQ(stepBufferView(stepBufferView(5, -1), 1), 5);
+
+    // Each view's texture and size are its target's.
+    RenderTargets targets;
+    targets.bloomTarget2 = RenderTarget{7, 160, 90};
+    targets.bloom2 = 42;
+    for (int v = 1; v < bufferViewCount; ++v) {
+        if (std::string(bufferViewName(v)) != "bloom 2") continue;
+        EXPECT_EQ(bufferViewTexture(v, targets), 42u);
+        EXPECT_EQ(bufferViewTarget(v, targets).width, 160);
+        EXPECT_EQ(bufferViewTarget(v, targets).height, 90);
+    }
+}
+
+TEST(BufferViews, SmallImagesGrowByWholeTimesAndLargeOnesShrinkToFit) {
+    struct Case {
+        int imageWidth, imageHeight, windowWidth, windowHeight;
+        float scale;
+        int originX, originY, shownWidth, shownHeight;
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720, 1.0f, 0, 0, 1280, 720},      // the scene's images: texel for pixel
+        {640, 360, 1280, 720, 2.0f, 0, 0, 1280, 720},       // the half-size targets
+        {256, 256, 1280, 720, 2.0f, 384, 104, 512, 512},    // the noise: 2.8 times fits, 2 is used
+        {80, 90, 1280, 720, 8.0f, 320, 0, 640, 720},        // the last bloom level
+        {1280, 720, 640, 360, 0.5f, 0, 0, 640, 360},        // larger than the window
+        {100, 100, 150, 90, 0.9f, 30, 0, 90, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.imageWidth << "x" << c.imageHeight << " in " << c.windowWidth << "x"
+                                          << c.windowHeight);
+        const ViewPlacement p = placeView(c.imageWidth, c.imageHeight, c.windowWidth, c.windowHeight);
+        EXPECT_FLOAT_EQ(p.scale, c.scale);
+        EXPECT_EQ(p.originX, c.originX);
+        EXPECT_EQ(p.originY, c.originY);
+        EXPECT_EQ(p.shownWidth, c.shownWidth);
+        EXPECT_EQ(p.shownHeight, c.shownHeight);
+    }
+}
+
+TEST(BufferViews, PointerFindsTheTexelWhoseBlockItIsOver) {
+    // 80 x 90 in 1280 x 720: blocks of 8 x 8 from x = 320; the window's top
+    // row is texel row 89.
+    const ViewPlacement p = placeView(80, 90, 1280, 720);
+    int x = -1, y = -1;
+    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 320, 0, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 89);
+    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 327, 719, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 328, 712, x, y));
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 0);
+    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 959, 711, x, y));
+    EXPECT_EQ(x, 79);
+    EXPECT_EQ(y, 1);
+    // Beside the image, left and right.
+    EXPECT_FALSE(texelUnderPointer(p, 80, 90, 720, 319, 300, x, y));
+    EXPECT_FALSE(texelUnderPointer(p, 80, 90, 720, 960, 300, x, y));
+
+    // Shrunk to half: every second pixel's texel, rows counted upwards.
+    const ViewPlacement half = placeView(1280, 720, 640, 360);
+    ASSERT_TRUE(texelUnderPointer(half, 1280, 720, 360, 10, 0, x, y));
+    EXPECT_EQ(x, 21);
+    EXPECT_EQ(y, 719);
+}
+
+TEST(BufferViews, DepthLegendRunsWhiteToBlackEvenlyByDecades) {
+    EXPECT_FLOAT_EQ(depthLegendShade(nearPlane), 1.0f);
+    EXPECT_NEAR(depthLegendShade(farPlane), 0.0f, 1e-6f);
+    EXPECT_EQ(depthLegendShade(0.01f), 1.0f) << "nearer than the near plane stays white";
+    EXPECT_EQ(depthLegendShade(500.0f), 0.0f) << "beyond the far plane (off-axis rays) stays black";
+    const float step = depthLegendShade(1.0f) - depthLegendShade(10.0f);
+    EXPECT_NEAR(depthLegendShade(0.1f) - depthLegendShade(1.0f), step, 1e-6f);
+    EXPECT_NEAR(depthLegendShade(10.0f) - depthLegendShade(100.0f), step, 1e-6f);
+    EXPECT_GT(depthLegendShade(2.0f), depthLegendShade(2.1f));
+}
+
+TEST(BufferViews, KeysStoreFlipAndCompareTheViewTheImageCameFrom) {
+    ViewSelection s;
+    // Nothing stored: T and X are taken but change nothing.
+    EXPECT_TRUE(s.takeKey('t', false));
+    EXPECT_TRUE(s.takeKey('x', false));
+    EXPECT_EQ(s.comparison(), Comparison::present);
+    EXPECT_FALSE(s.takeKey('a', false)) << "not a view key";
+
+    // B twice, then K: the store waits for the caller's copy.
+    s.takeKey('b', false);
+    s.takeKey('b', false);
+    EXPECT_EQ(s.view(), 2);
+    s.takeKey('k', false);
+    EXPECT_TRUE(s.storeWanted());
+    EXPECT_FALSE(s.haveStored());
+    s.stored();
+    EXPECT_FALSE(s.storeWanted());
+    EXPECT_EQ(s.storedView(), 2);
+
+    // T flips to the stored image and back; X shows the difference, T from
+    // there goes to the stored image.
+    s.takeKey('t', false);
+    EXPECT_EQ(s.comparison(), Comparison::stored);
+    s.takeKey('t', false);
+    EXPECT_EQ(s.comparison(), Comparison::present);
+    s.takeKey('x', false);
+    EXPECT_EQ(s.comparison(), Comparison::difference);
+    s.takeKey('t', false);
+    EXPECT_EQ(s.comparison(), Comparison::stored);
+
+    // Another view shows its present image; T goes back to the stored view.
+    s.takeKey('b', true);
+    EXPECT_EQ(s.view(), 1);
+    EXPECT_EQ(s.comparison(), Comparison::present);
+    s.takeKey('t', false);
+    EXPECT_EQ(s.view(), 2);
+    EXPECT_EQ(s.comparison(), Comparison::stored);
+
+    // A resize drops the stored image.
+    s.dropStored();
+    EXPECT_FALSE(s.haveStored());
+    EXPECT_EQ(s.comparison(), Comparison::present);
+    s.takeKey('x', false);
+    EXPECT_EQ(s.comparison(), Comparison::present);
+}
+
+}  // namespace
