@@ -5,12 +5,12 @@
 // The buffer views in the studio's overlay, drawn between the platform's
 // overlay frame calls like the rest of it.
 
-// The list of views, added to the inspector window (call after
-// drawInspector). Returns the view chosen there, or -1.
-int drawViewChooser(const ViewPanel& panel);
+// The inspector's section on the views (call after drawInspector): the list
+// to choose from, the view's name and size, the value under the pointer,
+// the depth legend, and what the stored image is and how many pixels differ
+// from it. Returns the view chosen in the list, or -1.
+int drawViewInspectorSection(const ViewPanel& panel);
 
-// A panel at the top of the window: the view's name and size, the value
-// under the pointer, the depth legend, and what the stored image is and how
-// many pixels differ from it. Shown with the inspector, and without it
+// Without the inspector: the same facts in a small window at the top left,
 // whenever the window shows anything but the picture as it is.
-void drawViewPanel(const ViewPanel& panel, bool inspectorOn);
+void drawViewPanel(const ViewPanel& panel);

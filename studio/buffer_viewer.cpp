@@ -1,5 +1,7 @@
 #include "studio/buffer_viewer.h"
 
+#include <algorithm>
+
 #include "gl/texture_presets.h"
 #include "gl/uniforms.h"
 #include "scene_shaders.h"   // generated: the shared full-screen vertex stage
@@ -65,16 +67,17 @@ void BufferViewer::useProgram(Mode mode, const ViewImage& image, const ViewImage
     glUniform1i(glGetUniformLocation(program_, "depthImage"), image.depth ? 1 : 0);
     setUniform(*this, program_, "fovScale", image.fovScale);
     setUniformMatrix(*this, program_, "cameraMatrix", image.cameraMatrix.m);
-    setUniform(*this, program_, "legendRange", depthLegend.nearest, depthLegend.farthest);
-    setUniform(*this, program_, "nothingHit", depthLegend.nothingHit[0], depthLegend.nothingHit[1],
-               depthLegend.nothingHit[2]);
+    setUniform(*this, program_, "nothingHit", depthNothingHitColour[0], depthNothingHitColour[1],
+               depthNothingHitColour[2]);
     setUniform(*this, program_, "gain", differenceGain);
     setUniform(*this, program_, "differenceFloor", differenceFloor[0], differenceFloor[1], differenceFloor[2]);
     bindSampler(*this, program_, "stored", 1, GL_TEXTURE_2D, stored != nullptr ? stored->texture : 0);
     bindSampler(*this, program_, "image", 0, GL_TEXTURE_2D, image.texture);
 }
 
-void BufferViewer::drawInto(const RenderTarget& destination) {
+void BufferViewer::drawInto(const RenderTarget& destination, float originX, float originY, float scale) {
+    setUniform(*this, program_, "origin", originX, originY);
+    setUniform(*this, program_, "scale", scale);
     glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
     glDrawBuffer(destination.framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, destination.width, destination.height);
@@ -89,20 +92,43 @@ void BufferViewer::drawInto(const RenderTarget& destination) {
     if (destination.framebuffer != 0) glDrawBuffer(GL_BACK);
 }
 
-void BufferViewer::draw(const ViewImage& image, const RenderTarget& destination) {
+void BufferViewer::sizeTarget(RenderTarget& target, GLuint& texture, GLint internalFormat, int width, int height) {
+    if (texture != 0 && target.width == width && target.height == height) return;
+    if (target.framebuffer == 0) glGenFramebuffers(1, &target.framebuffer);
+    target.width = width;
+    target.height = height;
+    makeTexture(texture, internalFormat, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    unbindFramebuffer(*this);
+}
+
+void BufferViewer::draw(const ViewImage& image, const DistanceRange& legend, const RenderTarget& destination) {
     const ViewPlacement placement = placeView(image.width, image.height, destination.width, destination.height);
     useProgram(image.depth ? depthAsDistance : asIs, image, nullptr);
-    setUniform(*this, program_, "origin", static_cast<float>(placement.originX), static_cast<float>(placement.originY));
-    setUniform(*this, program_, "scale", placement.scale);
-    drawInto(destination);
+    setUniform(*this, program_, "legendRange", legend.nearest, legend.farthest);
+    drawInto(destination, static_cast<float>(placement.originX), static_cast<float>(placement.originY),
+             placement.scale);
 }
 
 void BufferViewer::drawDifference(const ViewImage& present, const ViewImage& stored, const RenderTarget& destination) {
     const ViewPlacement placement = placeView(present.width, present.height, destination.width, destination.height);
     useProgram(difference, present, &stored);
-    setUniform(*this, program_, "origin", static_cast<float>(placement.originX), static_cast<float>(placement.originY));
-    setUniform(*this, program_, "scale", placement.scale);
-    drawInto(destination);
+    drawInto(destination, static_cast<float>(placement.originX), static_cast<float>(placement.originY),
+             placement.scale);
+}
+
+std::vector<float> BufferViewer::distances(const ViewImage& image) {
+    sizeTarget(distanceTarget_, distanceTexture_, GL_R32F, image.width, image.height);
+    useProgram(distanceOfEachTexel, image, nullptr);
+    drawInto(distanceTarget_, 0.0f, 0.0f, 1.0f);
+    std::vector<float> distance(static_cast<size_t>(image.width) * image.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, distanceTarget_.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, image.width, image.height, GL_RED, GL_FLOAT, distance.data());
+    unbindFramebuffer(*this);
+    glReadBuffer(GL_BACK);
+    return distance;
 }
 
 void BufferViewer::store(const ViewImage& image) {
@@ -134,22 +160,12 @@ void BufferViewer::store(const ViewImage& image) {
 }
 
 long BufferViewer::countDiffering(const ViewImage& present, const ViewImage& stored) {
-    if (countTexture_ == 0 || countTarget_.width != present.width || countTarget_.height != present.height) {
-        if (countTarget_.framebuffer == 0) glGenFramebuffers(1, &countTarget_.framebuffer);
-        countTarget_.width = present.width;
-        countTarget_.height = present.height;
-        makeTexture(countTexture_, GL_RGBA8, present.width, present.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, countTarget_.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, countTexture_, 0);
-        unbindFramebuffer(*this);
-    }
+    sizeTarget(countTarget_, countTexture_, GL_RGBA8, present.width, present.height);
     // One fragment a texel; the program discards those that are equal, and
     // the query counts the rest.
     useProgram(countDifference, present, &stored);
-    setUniform(*this, program_, "origin", 0.0f, 0.0f);
-    setUniform(*this, program_, "scale", 1.0f);
     glBeginQuery(GL_SAMPLES_PASSED, countQuery_);
-    drawInto(countTarget_);
+    drawInto(countTarget_, 0.0f, 0.0f, 1.0f);
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint64 passed = 0;
     glGetQueryObjectui64v(countQuery_, GL_QUERY_RESULT, &passed);
@@ -159,7 +175,7 @@ long BufferViewer::countDiffering(const ViewImage& present, const ViewImage& sto
 PixelReadout BufferViewer::read(const ViewImage& image, int x, int y) {
     useProgram(probe, image, nullptr);
     setUniform(*this, program_, "probeTexel", static_cast<float>(x), static_cast<float>(y));
-    drawInto(probeTarget_);
+    drawInto(probeTarget_, 0.0f, 0.0f, 1.0f);
     PixelReadout readout;
     float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, probeTarget_.framebuffer);

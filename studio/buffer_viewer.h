@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/vector_math.h"
 #include "gl/fullscreen_pass.h"
 #include "gl/gl_functions.h"
@@ -33,8 +35,13 @@ public:
 
     // Draws `image` over the whole of `destination` (framebuffer 0 is the
     // window's back buffer), placed as placeView says: colour as it is, depth
-    // as the distance along the ray in the legend's greys.
-    void draw(const ViewImage& image, const RenderTarget& destination);
+    // as the distance along the ray in the greys of `legend`.
+    void draw(const ViewImage& image, const DistanceRange& legend, const RenderTarget& destination);
+    // A depth image's distances along the ray, a texel each, bottom row
+    // first; -1 where nothing was drawn.
+    std::vector<float> distances(const ViewImage& image);
+    // Their range, as legendRangeOf takes it.
+    DistanceRange distanceRange(const ViewImage& image) { return legendRangeOf(distances(image)); }
     // Draws the difference of `present` and `stored` (the same size), amplified.
     void drawDifference(const ViewImage& present, const ViewImage& stored, const RenderTarget& destination);
 
@@ -51,10 +58,15 @@ public:
     PixelReadout read(const ViewImage& image, int x, int y);
 
 private:
-    enum Mode { asIs = 0, depthAsDistance = 1, difference = 2, countDifference = 3, probe = 4 };
+    enum Mode { asIs = 0, depthAsDistance = 1, difference = 2, countDifference = 3, probe = 4, distanceOfEachTexel = 5 };
     // Binds the program with the uniforms every mode shares and the images.
     void useProgram(Mode mode, const ViewImage& image, const ViewImage* stored);
-    void drawInto(const RenderTarget& destination);
+    // Runs the program over the whole of `destination`, texel (0, 0) at its
+    // origin, `scale` pixels a texel.
+    void drawInto(const RenderTarget& destination, float originX, float originY, float scale);
+    // Remakes `target` with one texture of the format at width x height
+    // unless it has that size already.
+    void sizeTarget(RenderTarget& target, GLuint& texture, GLint internalFormat, int width, int height);
 
     ShaderProgram program_ = 0;
     FullscreenTriangle triangle_;
@@ -63,6 +75,8 @@ private:
     GLuint probeTexture_ = 0;
     RenderTarget countTarget_;          // the compared images' size
     GLuint countTexture_ = 0;
+    RenderTarget distanceTarget_;       // a depth image's size, 32-bit float
+    GLuint distanceTexture_ = 0;
     GLuint countQuery_ = 0;
     ViewImage stored_;
     GLint storedFormat_ = 0;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/view_planes.h"
-
 const char* bufferViewName(int view) {
     return view == pictureView ? "picture" : renderTextureList[view - 1].name;
 }
@@ -47,11 +45,24 @@ bool texelUnderPointer(const ViewPlacement& placement, int imageWidth, int image
     return true;
 }
 
-const DepthLegend depthLegend = {nearPlane, farPlane, {0.10f, 0.16f, 0.42f}};
+DistanceRange legendRangeOf(std::vector<float> distances) {
+    distances.erase(std::remove_if(distances.begin(), distances.end(), [](float d) { return d < 0.0f; }),
+                    distances.end());
+    if (distances.empty()) return DistanceRange();
+    const size_t outliers = distances.size() / 100;
+    std::nth_element(distances.begin(), distances.begin() + outliers, distances.end());
+    const float nearest = distances[outliers];
+    const size_t top = distances.size() - 1 - outliers;
+    std::nth_element(distances.begin(), distances.begin() + top, distances.end());
+    const float farthest = distances[top];
+    // A flat range would divide by a zero logarithm.
+    if (farthest < nearest * 1.01f) return DistanceRange{nearest * 0.99f, nearest * 1.01f};
+    return DistanceRange{nearest, farthest};
+}
 
-float depthLegendShade(float distance) {
-    const float decades = std::log(distance / depthLegend.nearest) / std::log(depthLegend.farthest / depthLegend.nearest);
-    return 1.0f - std::clamp(decades, 0.0f, 1.0f);
+float depthLegendShade(float distance, const DistanceRange& range) {
+    const float fraction = std::log(distance / range.nearest) / std::log(range.farthest / range.nearest);
+    return 1.0f - std::clamp(fraction, 0.0f, 1.0f);
 }
 
 bool ViewSelection::takeKey(char key, bool shift) {

@@ -6,6 +6,9 @@
 // the depth view's legend, and the state of the view keys and of the stored
 // image for before and after.
 
+#include <vector>
+
+#include "core/view_planes.h"
 #include "gl/render_targets.h"
 
 // View 0 is the picture as the window shows it; view i > 0 is texture i - 1
@@ -41,18 +44,25 @@ bool texelUnderPointer(const ViewPlacement& placement, int imageWidth, int image
                        int y, int& texelX, int& texelY);
 
 // The depth view shows each texel's distance along its view ray as a grey:
-// white at the near plane, black at the far plane, evenly by decades; a
-// texel that nothing was drawn on (the far depth, 1) in its own colour.
-// The view program takes the range and the colour as uniforms and shades by
-// the same formula; the inspector's legend draws with these.
-struct DepthLegend {
-    float nearest;
-    float farthest;
-    float nothingHit[3];
+// white at the frame's nearest hits, black at its farthest, evenly by the
+// logarithm of the distance (so that a tunnel's first metre and its last
+// hundred both show); a texel that nothing was drawn on (the far depth, 1)
+// in a colour of its own. The view program takes the range and the colour
+// as uniforms and shades by the same formula; the legend draws with these.
+struct DistanceRange {
+    float nearest = nearPlane;
+    float farthest = farPlane;
 };
-extern const DepthLegend depthLegend;
-// The grey of a distance, 1 at `nearest`, 0 at `farthest` and beyond.
-float depthLegendShade(float distance);
+constexpr float depthNothingHitColour[3] = {0.10f, 0.16f, 0.42f};
+// The range of a depth image's distances (a texel each, negative where
+// nothing was drawn): from the hit a hundredth of the way up their order to
+// the one a hundredth from the top, so that a few stray texels (grazing rays
+// that ran out to the far limit) do not take the whole scale; widened where
+// they lie at one distance; the planes where nothing was hit.
+DistanceRange legendRangeOf(std::vector<float> distances);
+// The grey of a distance, 1 at the range's nearest and nearer, 0 at its
+// farthest and beyond.
+float depthLegendShade(float distance, const DistanceRange& range);
 
 // The difference view: how much each channel's difference is multiplied,
 // and the least colour of a texel that differs at all, so that a change of
@@ -113,6 +123,7 @@ struct ViewPanel {
     int width = 0, height = 0;  // the image's size
     float scale = 1.0f;
     bool depth = false;
+    DistanceRange legend;  // of a depth image: the present one's, for the stored one too
     Comparison comparison = Comparison::present;
     bool haveStored = false;
     int storedView = pictureView;

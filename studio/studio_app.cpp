@@ -292,10 +292,11 @@ void Studio::drawOverlays() {
         view.bottomPanelHeight = panel_.height(static_cast<float>(screenHeight));
         drawInspector(view);
         panel_.drawInspectorSections(transport_);
-        const int chosen = drawViewChooser(views_.panel());
+        const int chosen = drawViewInspectorSection(views_.panel());
         if (chosen >= 0) views_.choose(chosen);
+    } else {
+        drawViewPanel(views_.panel());
     }
-    drawViewPanel(views_.panel(), inspectorOn_);
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
 }

@@ -61,6 +61,8 @@ std::string studioUsage(const char* program) {
            "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
            "      Home the start; 1-7 a scene; I/O/L loop in, out, clear; Tab the inspector;\n"
            "      H every overlay; F free camera (mouse, WASD, Q/E, Shift faster); C print the camera;\n"
+           "      B/Shift+B the next/previous buffer view; K store the image shown, T flip between\n"
+           "      it and the present one, X their difference;\n"
            "      F12 a PNG of the frame; M a marker, [ ] the previous and next marker; G the lanes;\n"
            "      Escape quits\n"
            "mouse on the strip or the lanes: click or drag to seek, wheel to zoom, Shift+wheel to scroll;\n"

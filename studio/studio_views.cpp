@@ -37,16 +37,21 @@ void StudioViews::show(const ViewSources& sources) {
     panel_.height = present.height;
     panel_.scale = placeView(present.width, present.height, window.width, window.height).scale;
     panel_.depth = present.depth;
+    if (present.depth && (rangedFor_ != imageChanges_ || rangedView_ != selection_.view())) {
+        panel_.legend = viewer_.distanceRange(present);
+        rangedFor_ = imageChanges_;
+        rangedView_ = selection_.view();
+    }
     panel_.comparison = selection_.comparison();
     panel_.haveStored = selection_.haveStored();
     panel_.storedView = selection_.storedView();
     panel_.stored = PixelReadout();
     switch (selection_.comparison()) {
         case Comparison::present:
-            if (selection_.view() != pictureView) viewer_.draw(present, window);
+            if (selection_.view() != pictureView) viewer_.draw(present, panel_.legend, window);
             break;
         case Comparison::stored:
-            viewer_.draw(stored, window);
+            viewer_.draw(stored, panel_.legend, window);
             panel_.stored = readUnderPointer(stored, sources);
             break;
         case Comparison::difference:

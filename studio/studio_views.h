@@ -45,8 +45,10 @@ private:
     ViewPanel panel_;
     bool pointerKnown_ = false;
     int pointerX_ = 0, pointerY_ = 0;
-    // Stores and drawn frames so far, and what the last count compared: the
-    // difference is counted again when either image changed.
+    // Stores and drawn frames so far, and what the last count and the last
+    // depth range were taken of: each is taken again when its image changed.
     long imageChanges_ = 0;
     long countedFor_ = -1;
+    long rangedFor_ = -1;
+    int rangedView_ = -1;
 };

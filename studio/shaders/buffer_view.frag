@@ -10,7 +10,8 @@ uniform sampler2D stored;  // the stored image, for the difference
 // 0: the image as it is; 1: a depth image as the distance along the ray;
 // 2: the difference of image and stored, amplified; 3: the same difference,
 // discarding texels that are equal (a query counts the others); 4: the
-// value of one texel (probeTexel), raw, with the distance of a depth.
+// value of one texel (probeTexel), raw, with the distance of a depth; 5: a
+// depth image's distances, -1 where nothing was drawn.
 uniform int mode;
 uniform int depthImage;    // the image holds depth
 uniform vec2 origin;       // the window pixel where texel (0, 0) starts
@@ -63,6 +64,10 @@ void main()
         return;
     }
     vec4 value = texelFetch(image, texel, 0);
+    if (mode == 5) {
+        colourOut = vec4(value.r >= 1.0 ? -1.0 : distanceAlongRay(value.r, texel, size), 0.0, 0.0, 0.0);
+        return;
+    }
     if (mode == 0) {
         colourOut = value;
     } else if (mode == 1) {

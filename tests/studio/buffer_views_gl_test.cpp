@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWidth = 64, kHeight = 36;
-constexpr float kLattice = 99.84f;  // scene 6: every post pass runs, the depth has hits and sky
+constexpr float kLattice = 99.84f;  // scene 6, the lattice
 constexpr double kFramesPerSecond = 50.0;
 // The depth buffer holds 32-bit fixed-point values: the shader and a read
 // back each round them to a float, and may differ in the last place.
@@ -108,11 +108,32 @@ TEST_F(BufferViewsGL, EachViewShowsExactlyItsTargetsImage) {
             EXPECT_EQ(image.width, target.width);
             EXPECT_EQ(image.height, target.height);
         }
-        viewer->draw(image, window);
-        const std::vector<float> shown = readPixels(window);
         const std::vector<float> expected = texels(image);
+        // A depth is shown as the grey of its distance on the legend of the
+        // frame's distances; the distances are those the readout gives.
+        std::vector<float> distances;
+        DistanceRange legend;
+        if (image.depth) {
+            ++depthViews;
+            distances = viewer->distances(image);
+            int hits = 0;
+            for (size_t i = 0; i < distances.size(); ++i) {
+                if (i % 97 == 0) {
+                    const PixelReadout readout = viewer->read(image, int(i) % image.width, int(i) / image.width);
+                    EXPECT_NEAR(readout.value[0], expected[i * 4], kDepthConversion);
+                    EXPECT_EQ(readout.nothingHit ? -1.0f : readout.distance, distances[i]);
+                }
+                EXPECT_EQ(distances[i] < 0.0f, expected[i * 4] == 1.0f) << "nothing drawn: the far depth";
+                hits += distances[i] > 0.0f ? 1 : 0;
+            }
+            EXPECT_GT(hits, 0);
+            legend = viewer->distanceRange(image);
+            EXPECT_EQ(legend.nearest, legendRangeOf(distances).nearest);
+            EXPECT_EQ(legend.farthest, legendRangeOf(distances).farthest);
+        }
+        viewer->draw(image, legend, window);
+        const std::vector<float> shown = readPixels(window);
         const ViewPlacement placement = placeView(image.width, image.height, windowWidth, windowHeight);
-        depthViews += image.depth ? 1 : 0;
 
         int compared = 0, wrong = 0;
         std::vector<bool> texelShown(size_t(image.width) * image.height, false);
@@ -123,21 +144,18 @@ TEST_F(BufferViewsGL, EachViewShowsExactlyItsTargetsImage) {
                                        windowHeight - 1 - row, x, y)) {
                     continue;
                 }
+                const size_t index = size_t(y) * image.width + x;
                 const float* pixel = &shown[(size_t(row) * windowWidth + column) * 4];
-                const float* texel = &expected[(size_t(y) * image.width + x) * 4];
-                texelShown[size_t(y) * image.width + x] = true;
+                texelShown[index] = true;
                 ++compared;
-                if (image.depth) {
-                    // The grey of the distance the readout gives for that texel.
-                    const PixelReadout readout = viewer->read(image, x, y);
-                    ASSERT_NEAR(readout.value[0], texel[0], kDepthConversion);
-                    for (int c = 0; c < 3; ++c) {
-                        const float want = readout.nothingHit ? depthLegend.nothingHit[c]
-                                                              : depthLegendShade(readout.distance);
-                        if (std::fabs(pixel[c] - want) > 1e-4f) ++wrong;
+                for (int c = 0; c < 4; ++c) {
+                    if (!image.depth) {
+                        wrong += pixel[c] != expected[index * 4 + c] ? 1 : 0;
+                    } else if (c < 3) {
+                        const float want = distances[index] < 0.0f ? depthNothingHitColour[c]
+                                                                   : depthLegendShade(distances[index], legend);
+                        wrong += std::fabs(pixel[c] - want) > 1e-4f ? 1 : 0;
                     }
-                } else {
-                    for (int c = 0; c < 4; ++c) wrong += pixel[c] != texel[c] ? 1 : 0;
                 }
             }
         }

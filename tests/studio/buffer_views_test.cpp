@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/view_planes.h"
 
@@ -100,15 +101,39 @@ TEST(BufferViews, PointerFindsTheTexelWhoseBlockItIsOver) {
     EXPECT_EQ(y, 719);
 }
 
-TEST(BufferViews, DepthLegendRunsWhiteToBlackEvenlyByDecades) {
-    EXPECT_FLOAT_EQ(depthLegendShade(nearPlane), 1.0f);
-    EXPECT_NEAR(depthLegendShade(farPlane), 0.0f, 1e-6f);
-    EXPECT_EQ(depthLegendShade(0.01f), 1.0f) << "nearer than the near plane stays white";
-    EXPECT_EQ(depthLegendShade(500.0f), 0.0f) << "beyond the far plane (off-axis rays) stays black";
-    const float step = depthLegendShade(1.0f) - depthLegendShade(10.0f);
-    EXPECT_NEAR(depthLegendShade(0.1f) - depthLegendShade(1.0f), step, 1e-6f);
-    EXPECT_NEAR(depthLegendShade(10.0f) - depthLegendShade(100.0f), step, 1e-6f);
-    EXPECT_GT(depthLegendShade(2.0f), depthLegendShade(2.1f));
+TEST(BufferViews, DepthLegendRunsWhiteToBlackOverTheFramesHitsEvenlyByRatio) {
+    const DistanceRange range{0.5f, 50.0f};
+    EXPECT_FLOAT_EQ(depthLegendShade(0.5f, range), 1.0f);
+    EXPECT_NEAR(depthLegendShade(50.0f, range), 0.0f, 1e-6f);
+    EXPECT_NEAR(depthLegendShade(5.0f, range), 0.5f, 1e-6f) << "one decade of two";
+    EXPECT_EQ(depthLegendShade(0.1f, range), 1.0f) << "nearer stays white";
+    EXPECT_EQ(depthLegendShade(500.0f, range), 0.0f) << "farther stays black";
+    EXPECT_GT(depthLegendShade(2.0f, range), depthLegendShade(2.1f, range));
+}
+
+TEST(BufferViews, DepthLegendLeavesOutTheNearestAndFarthestHundredthOfTheHits) {
+    // 1000 hits from 1 to 1000 in a shuffled order among texels nothing was
+    // drawn on, and a stray texel at the far limit: 10 are left out at each end.
+    std::vector<float> distances;
+    for (int i = 1; i <= 1000; ++i) {
+        distances.push_back(float((i * 373) % 1000 + 1));
+        if (i % 7 == 0) distances.push_back(-1.0f);
+    }
+    const DistanceRange range = legendRangeOf(distances);
+    EXPECT_EQ(range.nearest, 11.0f);
+    EXPECT_EQ(range.farthest, 990.0f);
+    // Fewer than a hundred hits: the nearest and the farthest themselves.
+    EXPECT_EQ(legendRangeOf({-1.0f, 3.0f, 40.0f, 7.0f}).nearest, 3.0f);
+    EXPECT_EQ(legendRangeOf({-1.0f, 3.0f, 40.0f, 7.0f}).farthest, 40.0f);
+
+    // Nothing hit: the planes. All at one distance: a range around it.
+    const DistanceRange none = legendRangeOf({-1.0f, -1.0f});
+    EXPECT_EQ(none.nearest, nearPlane);
+    EXPECT_EQ(none.farthest, farPlane);
+    const DistanceRange flat = legendRangeOf({12.0f, 12.0f, -1.0f});
+    EXPECT_LT(flat.nearest, 12.0f);
+    EXPECT_GT(flat.farthest, 12.0f);
+    EXPECT_TRUE(std::isfinite(depthLegendShade(12.0f, flat)));
 }
 
 TEST(BufferViews, KeysStoreFlipAndCompareTheViewTheImageCameFrom) {
