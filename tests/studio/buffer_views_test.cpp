@@ -74,31 +74,37 @@ TEST(BufferViews, SmallImagesGrowByWholeTimesAndLargeOnesShrinkToFit) {
 }
 
 TEST(BufferViews, PointerFindsTheTexelWhoseBlockItIsOver) {
-    // 80 x 90 in 1280 x 720: blocks of 8 x 8 from x = 320; the window's top
-    // row is texel row 89.
-    const ViewPlacement p = placeView(80, 90, 1280, 720);
-    int x = -1, y = -1;
-    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 320, 0, x, y));
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 89);
-    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 327, 719, x, y));
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 328, 712, x, y));
-    EXPECT_EQ(x, 1);
-    EXPECT_EQ(y, 0);
-    ASSERT_TRUE(texelUnderPointer(p, 80, 90, 720, 959, 711, x, y));
-    EXPECT_EQ(x, 79);
-    EXPECT_EQ(y, 1);
-    // Beside the image, left and right.
-    EXPECT_FALSE(texelUnderPointer(p, 80, 90, 720, 319, 300, x, y));
-    EXPECT_FALSE(texelUnderPointer(p, 80, 90, 720, 960, 300, x, y));
-
-    // Shrunk to half: every second pixel's texel, rows counted upwards.
-    const ViewPlacement half = placeView(1280, 720, 640, 360);
-    ASSERT_TRUE(texelUnderPointer(half, 1280, 720, 360, 10, 0, x, y));
-    EXPECT_EQ(x, 21);
-    EXPECT_EQ(y, 719);
+    struct Case {
+        int imageWidth, imageHeight, windowWidth, windowHeight;
+        int pointerX, pointerY;  // from the window's top left
+        bool inside;
+        int texelX, texelY;      // from the image's bottom left
+    };
+    const Case cases[] = {
+        // 80 x 90 in 1280 x 720: blocks of 8 x 8 from x = 320; the window's
+        // top row is texel row 89.
+        {80, 90, 1280, 720, 320, 0, true, 0, 89},
+        {80, 90, 1280, 720, 327, 719, true, 0, 0},
+        {80, 90, 1280, 720, 328, 712, true, 1, 0},
+        {80, 90, 1280, 720, 959, 711, true, 79, 1},
+        // Beside the image, left and right.
+        {80, 90, 1280, 720, 319, 300, false, 0, 0},
+        {80, 90, 1280, 720, 960, 300, false, 0, 0},
+        // Shrunk to half: every second pixel's texel.
+        {1280, 720, 640, 360, 10, 0, true, 21, 719},
+        {1280, 720, 640, 360, 639, 359, true, 1279, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.imageWidth << "x" << c.imageHeight << " pointer " << c.pointerX << ", "
+                                          << c.pointerY);
+        const ViewPlacement p = placeView(c.imageWidth, c.imageHeight, c.windowWidth, c.windowHeight);
+        int x = -1, y = -1;
+        ASSERT_EQ(texelUnderPointer(p, c.imageWidth, c.imageHeight, c.windowHeight, c.pointerX, c.pointerY, x, y),
+                  c.inside);
+        if (!c.inside) continue;
+        EXPECT_EQ(x, c.texelX);
+        EXPECT_EQ(y, c.texelY);
+    }
 }
 
 TEST(BufferViews, DepthLegendRunsWhiteToBlackOverTheFramesHitsEvenlyByRatio) {
