@@ -1,5 +1,5 @@
 // What the studio's buffer views cost, at 1280 x 720 (or WxH), on the frame
-// at 99.84 s (the lattice, every post pass drawn):
+// at 99.84 s (the lattice):
 //  - a switch to each view: from the key to the view drawn over the window
 //    and the value under the pointer read back, finished (for the depth,
 //    its range of distances found as well);
@@ -15,40 +15,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
-#include "clocks.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "median.h"
+#include "median_runs.h"
 #include "platform/platform.h"
 #include "studio/held_picture.h"
 #include "studio/studio_views.h"
 #include "studio/transport.h"
-
-namespace {
-
-struct Cost {
-    double wall = 0.0, processor = 0.0;
-};
-
-// `prepare` runs before each timed `work`, outside the clocks.
-template <class Prepare, class Work>
-Cost timeRuns(int runs, Prepare&& prepare, Work&& work) {
-    std::vector<double> wall, processor;
-    for (int run = 0; run < runs; ++run) {
-        prepare();
-        glFinish();
-        const double startWall = wallMilliseconds(), startProcessor = processMilliseconds();
-        work();
-        glFinish();
-        wall.push_back(wallMilliseconds() - startWall);
-        processor.push_back(processMilliseconds() - startProcessor);
-    }
-    return Cost{median(wall), median(processor)};
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -80,6 +54,7 @@ int main(int argc, char** argv) {
         StudioViews views(platform::glProcAddress);
         const ViewImage picture{held.texture(), width, height, false, demo.timeline().fovScale,
                                 demo.timeline().cameraMatrix};
+        const auto finishGl = [] { glFinish(); };
         auto show = [&](bool newFrame) {
             views.show(ViewSources{demo.renderTargets(), picture, width, height, t, newFrame});
         };
@@ -97,12 +72,13 @@ int main(int argc, char** argv) {
         for (int view = 0; view < bufferViewCount; ++view) {
             // From the view before it, on a frame just drawn: nothing of the
             // view is kept from an earlier switch (the depth's range).
-            const Cost cost = timeRuns(
+            const MedianTimes cost = medianOfPreparedRuns(
                 runs, [&] { views.choose(stepBufferView(view, -1)); show(true); },
                 [&] {
                     views.takeKey('b', false);
                     show(false);
-                });
+                },
+                finishGl);
             std::printf("| %s | %d x %d | %.2f | %.2f |\n", bufferViewName(view), views.panel().width,
                         views.panel().height, cost.wall, cost.processor);
             std::fflush(stdout);
@@ -110,18 +86,22 @@ int main(int argc, char** argv) {
 
         std::printf("\n| before and after (the picture) | wall | CPU |\n|---|---:|---:|\n");
         views.choose(pictureView);
-        const Cost store = timeRuns(runs, [] {}, [&] {
-            views.takeKey('k', false);
-            show(false);
-        });
+        const MedianTimes store = medianOfRuns(
+            runs,
+            [&] {
+                views.takeKey('k', false);
+                show(false);
+            },
+            finishGl);
         std::printf("| K: store | %.2f | %.2f |\n", store.wall, store.processor);
         // A new frame each run, so that the difference is counted again.
-        const Cost difference = timeRuns(
+        const MedianTimes difference = medianOfPreparedRuns(
             runs, [&] { views.choose(pictureView); show(false); },
             [&] {
                 views.takeKey('x', false);
                 show(true);
-            });
+            },
+            finishGl);
         std::printf("| X: difference and its count | %.2f | %.2f |\n", difference.wall, difference.processor);
     }
     platform::closeGLWindow(window);
