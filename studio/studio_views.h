@@ -34,7 +34,6 @@ public:
     void show(const ViewSources& sources);
 
     const ViewPanel& panel() const { return panel_; }
-    int view() const { return selection_.view(); }
 
 private:
     // Reads the texel under the pointer of an image placed in the window.
