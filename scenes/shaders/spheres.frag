@@ -74,7 +74,8 @@ void main()
     vec3 d = normalize(dir);
     vec3 colour = pow(texture(cubeMap1, d).rgb * 0.25 + texture(cubeMap2, d).rgb, vec3(2.2));
 
-    vec3 traced = sphereTrace(eye, d);
+    float field;
+    vec3 traced = sphereTraceWithField(eye, d, field);
     float t = traced.x;
     if (t < farNear.x) {
         float material = traced.y;
@@ -97,16 +98,19 @@ void main()
             colour += mix(vec3(0.2, 0.0, 0.0), vec3(1.0, 0.9, 0.1), clamp(pow(layeredNoise(p), 2.3), 0.0, 1.0));
             // Grazing rays take many steps: the rim glows.
             colour = colour * pow(steps, 2.5) * 0.001;
-        } else if (material == planet) {
-            vec3 lookup = n * (rotationX(0.0) * rotationY(0.1 * time) * rotationZ(0.1 * time));
-            vec3 albedo = texture(cubeMap2, lookup).rgb * 0.8;
-            colour += 0.01 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.3);
-        } else if (material == rock) {
-            vec3 albedo = pow(triplanar(texture1, 0.25 * p, n), vec3(2.2));
-            n = bumpFromLuminance(texture1, 0.25 * p, n, 0.005);
-            n = applyNormalMap(triplanar(texture1N, 0.125 * p, n), n, vec3(0.5, 0.5, 1.0));
-            albedo *= 1.5;
-            colour += 0.002 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.5);
+        } else {
+            // The planet and the rock share one lighting term, with the
+            // albedo, normal, ambient share and roughness of the one hit.
+            vec3 planetAlbedo = texture(cubeMap2, n * (rotationX(0.0) * rotationY(0.1 * time) * rotationZ(0.1 * time))).rgb * 0.8;
+            vec3 rockNormal;
+            vec3 rockAlbedo = pow(triplanarAndBump(texture1, 0.25 * p, n, 0.005, rockNormal), vec3(2.2));
+            rockNormal = applyNormalMap(triplanar(texture1N, 0.125 * p, rockNormal), rockNormal, vec3(0.5, 0.5, 1.0));
+            rockAlbedo *= 1.5;
+            bool isPlanet = material == planet;
+            vec3 albedo = isPlanet ? planetAlbedo : rockAlbedo;
+            vec3 lit = (isPlanet ? 0.01 : 0.002) * ambient * albedo +
+                       lighting(lightPosition, p, V, isPlanet ? n : rockNormal, albedo, lightColour, isPlanet ? 0.3 : 0.5);
+            colour += lit;
         }
         colour = toneLitColour(colour);
         gl_FragDepth = depthOfHit(t, d);
