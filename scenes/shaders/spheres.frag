@@ -18,14 +18,19 @@ const float mirror = 2.0;
 const float planet = 1.0;
 const float rock = 4.0;
 
+// The same for every pixel of a frame, set at the start of main: a uniform
+// read at every step of the march costs more than a value already in hand.
+float noiseTime;
+vec3 mirrorCentre, planetCentre;
+
 // Three nested sines, turned between octaves.
 float sineNoise(vec3 q)
 {
-    float r = sin(q.x + sin(2.0 * q.y + sin(1.3 * q.z + time)));
+    float r = sin(q.x + sin(2.0 * q.y + sin(1.3 * q.z + noiseTime)));
     q = noiseTurn * q + 0.5;
-    r += sin(q.x + sin(2.0 * q.y + time + sin(1.3 * q.z)));
+    r += sin(q.x + sin(2.0 * q.y + noiseTime + sin(1.3 * q.z)));
     q = (noiseTurn * q) * 1.3 + 0.7;
-    r += sin(q.x + time + sin(2.0 * q.y + sin(1.3 * q.z)));
+    r += sin(q.x + noiseTime + sin(2.0 * q.y + sin(1.3 * q.z)));
     return r * 0.333;
 }
 
@@ -44,9 +49,9 @@ float layeredNoise(vec3 q)
 vec2 map(vec3 p)
 {
     vec2 nearest = vec2(length(p - vec3(0.0, 0.0, -55.0)) - 19.0 - abs(sineNoise(0.5 * p)), lava);
-    float d = length(p - vec3(0.2 * (50.0 - posZ), -5.0, -posZ)) - 1.0;
+    float d = length(p - mirrorCentre) - 1.0;
     if (d < nearest.x) nearest = vec2(d, mirror);
-    d = length(p - vec3(-0.15 * posZ, -0.015 * posZ, 10.0)) - 5.0;
+    d = length(p - planetCentre) - 5.0;
     if (d < nearest.x) nearest = vec2(d, planet);
     d = length(p - vec3(10.0, -5.0, 30.0)) - 5.0;
     if (d < nearest.x) nearest = vec2(d, rock);
@@ -71,6 +76,9 @@ mat3 rotationZ(float a)
 void main()
 {
     gl_FragDepth = 1.0;
+    noiseTime = time;
+    mirrorCentre = vec3(0.2 * (50.0 - posZ), -5.0, -posZ);
+    planetCentre = vec3(-0.15 * posZ, -0.015 * posZ, 10.0);
     vec3 d = normalize(dir);
     vec3 colour = pow(texture(cubeMap1, d).rgb * 0.25 + texture(cubeMap2, d).rgb, vec3(2.2));
 
