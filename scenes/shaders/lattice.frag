@@ -39,6 +39,13 @@ float chamferedUnion(float a, float b)
 float turnCos, turnSin;  // of rotSpeed
 float rollSectors;       // 3 + 0.1 sin(0.1 time)
 
+void readFrameValues()
+{
+    turnCos = cos(rotSpeed);
+    turnSin = sin(rotSpeed);
+    rollSectors = 3.0 + 0.1 * sin(0.1 * time);
+}
+
 vec3 turned(vec3 p)
 {
     return vec3(p.x * turnCos - p.z * turnSin, p.y, p.x * turnSin + p.z * turnCos);
@@ -94,9 +101,7 @@ float softShadow(vec3 p, vec3 l)
 void main()
 {
     gl_FragDepth = 1.0;
-    turnCos = cos(rotSpeed);
-    turnSin = sin(rotSpeed);
-    rollSectors = 3.0 + 0.1 * sin(0.1 * time);
+    readFrameValues();
     vec3 d = normalize(dir);
     vec3 lightPosition = eye + vec3(100.0, -500.0, -200.0);
 

@@ -18,10 +18,18 @@ const float mirror = 2.0;
 const float planet = 1.0;
 const float rock = 4.0;
 
-// The same for every pixel of a frame, set at the start of main: a uniform
-// read at every step of the march costs more than a value already in hand.
+// The same for every pixel of a frame, set once at the start of main: a
+// uniform read at every step of the march costs more than a value already
+// in hand.
 float noiseTime;
 vec3 mirrorCentre, planetCentre;
+
+void readFrameValues()
+{
+    noiseTime = time;
+    mirrorCentre = vec3(0.2 * (50.0 - posZ), -5.0, -posZ);
+    planetCentre = vec3(-0.15 * posZ, -0.015 * posZ, 10.0);
+}
 
 // Three nested sines, turned between octaves.
 float sineNoise(vec3 q)
@@ -76,9 +84,7 @@ mat3 rotationZ(float a)
 void main()
 {
     gl_FragDepth = 1.0;
-    noiseTime = time;
-    mirrorCentre = vec3(0.2 * (50.0 - posZ), -5.0, -posZ);
-    planetCentre = vec3(-0.15 * posZ, -0.015 * posZ, 10.0);
+    readFrameValues();
     vec3 d = normalize(dir);
     vec3 colour = pow(texture(cubeMap1, d).rgb * 0.25 + texture(cubeMap2, d).rgb, vec3(2.2));
 

@@ -17,37 +17,18 @@ float valueNoise(vec3 q)
     return 1.0 - 4.0 * mix(s.g, s.r, f.z);
 }
 
-// The two centre-line offsets c(z, r, k) = (cos(z/r) + cos(0.5 z/r),
-// sin(0.7 z/r) + sin(z/r)) k for r = 3, k = -30 and r = 1, k = 30, at the
-// same z. Their six angles are z/6, z/3, z/2 and z, whole multiples of
-// x = z/6, and 0.7 z/3 and 0.7 z, the second three times the first. So they
-// come from the sine and cosine of x and the sine of 0.7 z/3 by the
-// double- and triple-angle formulas: three sines where there were eight.
-void centreOffsets(float z, out vec2 first, out vec2 second)
+vec2 centreOffset(float z, float r, float k)
 {
-    float x = z / 6.0;
-    float c1 = cos(x), s1 = sin(x);          // z/6
-    float c2 = c1 * c1 - s1 * s1;            // z/3
-    float s2 = 2.0 * s1 * c1;
-    float c3 = c1 * (4.0 * c1 * c1 - 3.0);   // z/2
-    float s3 = s1 * (3.0 - 4.0 * s1 * s1);
-    float c6 = c3 * c3 - s3 * s3;            // z
-    float s6 = 2.0 * s3 * c3;
-    float w = sin(0.7 * z / 3.0);
-    float w3 = w * (3.0 - 4.0 * w * w);      // sin(0.7 z)
-    first = vec2(c2 + c1, w + s2) * -30.0;
-    second = vec2(c6 + c3, w3 + s6) * 30.0;
+    return vec2(cos(z / r) + cos(0.5 * z / r), sin(0.7 * z / r) + sin(z / r)) * k;
 }
 
 float tubesDistance(vec3 p)
 {
     float w = 1.2 * valueNoise(0.3 * p) + 0.6 * valueNoise(1.1 * p);
     p.z += w;
-    vec2 first, second;
-    centreOffsets(p.z, first, second);
-    p.xy += first;
+    p.xy += centreOffset(p.z, 3.0, -30.0);
     float a = length(p.xy) - 5.0;
-    p.xy += second;
+    p.xy += centreOffset(p.z, 1.0, 30.0);
     float b = length(p.xy) - 5.0;
     return min(a, b);
 }
