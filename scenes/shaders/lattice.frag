@@ -33,16 +33,28 @@ float chamferedUnion(float a, float b)
     return min(min(a, b), (a - 1.5 + b) * sqrt(0.5));
 }
 
+// The same for every pixel of a frame: set once at the start of main rather
+// than at every sample of the field (a uniform read inside the march costs
+// more than a value already in hand).
+float turnCos, turnSin;  // of rotSpeed
+float rollSectors;       // 3 + 0.1 sin(0.1 time)
+
+void readFrameValues()
+{
+    turnCos = cos(rotSpeed);
+    turnSin = sin(rotSpeed);
+    rollSectors = 3.0 + 0.1 * sin(0.1 * time);
+}
+
 vec3 turned(vec3 p)
 {
-    float r = rotSpeed;
-    return vec3(p.x * cos(r) - p.z * sin(r), p.y, p.x * sin(r) + p.z * cos(r));
+    return vec3(p.x * turnCos - p.z * turnSin, p.y, p.x * turnSin + p.z * turnCos);
 }
 
 float lattice(vec3 p)
 {
     p.xz = polarRepeat(p.xz, 15.0);
-    p.yz = polarRepeat(p.yz, 3.0 + 0.1 * sin(0.1 * time));
+    p.yz = polarRepeat(p.yz, rollSectors);
     p = mod(p + 7.5, 15.0) - 7.5;
     float t = chamferedUnion(chamferedUnion(beam(p.x, p.y), beam(p.y, p.z)), beam(p.x, p.z));
     for (int g = 0; g < 3; g++) {
@@ -89,6 +101,7 @@ float softShadow(vec3 p, vec3 l)
 void main()
 {
     gl_FragDepth = 1.0;
+    readFrameValues();
     vec3 d = normalize(dir);
     vec3 lightPosition = eye + vec3(100.0, -500.0, -200.0);
 
@@ -96,11 +109,12 @@ void main()
     vec3 background = mix(vec3(0.0, 0.0, 0.05), vec3(1.0), sky);
     vec3 colour = background;
 
-    float t = sphereTrace(eye, d).x;
+    float field;
+    float t = sphereTraceWithField(eye, d, field).x;
     float distanceFade = min(1.0 / (0.02 * t + 0.001 * t * t), 1.0);
     if (t < farNear.x) {
         vec3 p = eye + t * d;
-        vec3 n = surfaceNormal(p);
+        vec3 n = surfaceNormalAround(p, field);
         vec3 V = normalize(eye);
         float rim = pow(clamp(1.0 + dot(n, d), 0.0, 1.0), 4.0);
         colour = vec3(1.0) * 0.02 * rim;

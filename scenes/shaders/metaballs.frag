@@ -16,10 +16,11 @@ float ballWeight[8];
 
 void placeBalls()
 {
+    float tau = time;  // read once: a uniform read inside the loop costs more
     for (int k = 0; k < 8; k++) {
         float v = 0.8 * float(k);
-        ballCentre[k] = 15.0 * vec3(wobble(0.212 * time * v), wobble(0.341 * time * v), wobble(0.193 * time * v));
-        ballWeight[k] = wobble(0.073 * time * v) + 5.5;
+        ballCentre[k] = 15.0 * vec3(wobble(0.212 * tau * v), wobble(0.341 * tau * v), wobble(0.193 * tau * v));
+        ballWeight[k] = wobble(0.073 * tau * v) + 5.5;
     }
 }
 

@@ -18,14 +18,27 @@ const float mirror = 2.0;
 const float planet = 1.0;
 const float rock = 4.0;
 
+// The same for every pixel of a frame, set once at the start of main: a
+// uniform read at every step of the march costs more than a value already
+// in hand.
+float noiseTime;
+vec3 mirrorCentre, planetCentre;
+
+void readFrameValues()
+{
+    noiseTime = time;
+    mirrorCentre = vec3(0.2 * (50.0 - posZ), -5.0, -posZ);
+    planetCentre = vec3(-0.15 * posZ, -0.015 * posZ, 10.0);
+}
+
 // Three nested sines, turned between octaves.
 float sineNoise(vec3 q)
 {
-    float r = sin(q.x + sin(2.0 * q.y + sin(1.3 * q.z + time)));
+    float r = sin(q.x + sin(2.0 * q.y + sin(1.3 * q.z + noiseTime)));
     q = noiseTurn * q + 0.5;
-    r += sin(q.x + sin(2.0 * q.y + time + sin(1.3 * q.z)));
+    r += sin(q.x + sin(2.0 * q.y + noiseTime + sin(1.3 * q.z)));
     q = (noiseTurn * q) * 1.3 + 0.7;
-    r += sin(q.x + time + sin(2.0 * q.y + sin(1.3 * q.z)));
+    r += sin(q.x + noiseTime + sin(2.0 * q.y + sin(1.3 * q.z)));
     return r * 0.333;
 }
 
@@ -44,9 +57,9 @@ float layeredNoise(vec3 q)
 vec2 map(vec3 p)
 {
     vec2 nearest = vec2(length(p - vec3(0.0, 0.0, -55.0)) - 19.0 - abs(sineNoise(0.5 * p)), lava);
-    float d = length(p - vec3(0.2 * (50.0 - posZ), -5.0, -posZ)) - 1.0;
+    float d = length(p - mirrorCentre) - 1.0;
     if (d < nearest.x) nearest = vec2(d, mirror);
-    d = length(p - vec3(-0.15 * posZ, -0.015 * posZ, 10.0)) - 5.0;
+    d = length(p - planetCentre) - 5.0;
     if (d < nearest.x) nearest = vec2(d, planet);
     d = length(p - vec3(10.0, -5.0, 30.0)) - 5.0;
     if (d < nearest.x) nearest = vec2(d, rock);
@@ -71,10 +84,12 @@ mat3 rotationZ(float a)
 void main()
 {
     gl_FragDepth = 1.0;
+    readFrameValues();
     vec3 d = normalize(dir);
     vec3 colour = pow(texture(cubeMap1, d).rgb * 0.25 + texture(cubeMap2, d).rgb, vec3(2.2));
 
-    vec3 traced = sphereTrace(eye, d);
+    float field;
+    vec3 traced = sphereTraceWithField(eye, d, field);
     float t = traced.x;
     if (t < farNear.x) {
         float material = traced.y;
@@ -97,16 +112,19 @@ void main()
             colour += mix(vec3(0.2, 0.0, 0.0), vec3(1.0, 0.9, 0.1), clamp(pow(layeredNoise(p), 2.3), 0.0, 1.0));
             // Grazing rays take many steps: the rim glows.
             colour = colour * pow(steps, 2.5) * 0.001;
-        } else if (material == planet) {
-            vec3 lookup = n * (rotationX(0.0) * rotationY(0.1 * time) * rotationZ(0.1 * time));
-            vec3 albedo = texture(cubeMap2, lookup).rgb * 0.8;
-            colour += 0.01 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.3);
-        } else if (material == rock) {
-            vec3 albedo = pow(triplanar(texture1, 0.25 * p, n), vec3(2.2));
-            n = bumpFromLuminance(texture1, 0.25 * p, n, 0.005);
-            n = applyNormalMap(triplanar(texture1N, 0.125 * p, n), n, vec3(0.5, 0.5, 1.0));
-            albedo *= 1.5;
-            colour += 0.002 * ambient * albedo + lighting(lightPosition, p, V, n, albedo, lightColour, 0.5);
+        } else {
+            // The planet and the rock share one lighting term, with the
+            // albedo, normal, ambient share and roughness of the one hit.
+            vec3 planetAlbedo = texture(cubeMap2, n * (rotationX(0.0) * rotationY(0.1 * time) * rotationZ(0.1 * time))).rgb * 0.8;
+            vec3 rockNormal;
+            vec3 rockAlbedo = pow(triplanarAndBump(texture1, 0.25 * p, n, 0.005, rockNormal), vec3(2.2));
+            rockNormal = applyNormalMap(triplanar(texture1N, 0.125 * p, rockNormal), rockNormal, vec3(0.5, 0.5, 1.0));
+            rockAlbedo *= 1.5;
+            bool isPlanet = material == planet;
+            vec3 albedo = isPlanet ? planetAlbedo : rockAlbedo;
+            vec3 lit = (isPlanet ? 0.01 : 0.002) * ambient * albedo +
+                       lighting(lightPosition, p, V, isPlanet ? n : rockNormal, albedo, lightColour, isPlanet ? 0.3 : 0.5);
+            colour += lit;
         }
         colour = toneLitColour(colour);
         gl_FragDepth = depthOfHit(t, d);

@@ -55,30 +55,33 @@ vec2 map(vec3 p)
     return vec2(tunnelDistance(p), 0.0);
 }
 
-// Discrete Laplacian of the field on a tetrahedron: crevices darken.
-float curvature(vec3 p)
+// Discrete Laplacian of the field on a tetrahedron around p, where the field
+// is `centre`: crevices darken.
+float curvature(vec3 p, float centre)
 {
     const float r = 0.125;
     float sum = tunnelDistance(p + vec3(r, -r, -r)) + tunnelDistance(p + vec3(-r, -r, r)) +
                 tunnelDistance(p + vec3(-r, r, -r)) + tunnelDistance(p + vec3(r, r, r));
-    return (sum - 4.0 * tunnelDistance(p)) * 0.125 / (r * r);
+    return (sum - 4.0 * centre) * 0.125 / (r * r);
 }
 
 void main()
 {
     gl_FragDepth = 1.0;
     vec3 d = normalize(dir);
-    float t = sphereTrace(eye, d).x;
+    float field;  // at the hit point: the centre of the normal and the curvature
+    float t = sphereTraceWithField(eye, d, field).x;
 
     vec3 colour = vec3(0.0);
     if (t < traceFar) {
         vec3 p = eye + t * d;
-        vec3 n = surfaceNormal(p);
+        vec3 n = surfaceNormalAround(p, field);
         float lightDistance = max(length(position - p), 0.001);
         float attenuation = min(1.0 / lightDistance, 1.0);
-        float occlusion = clamp(curvature(p) * 0.5 + 0.5, 0.0, 1.0) * 0.5 + 0.5;
-        vec3 albedo = pow(triplanar(rockTexture, 0.25 * p, n), vec3(2.2)) * 1.8;
-        n = bumpFromLuminance(rockTexture, 0.25 * p, n, 0.1);
+        float occlusion = clamp(curvature(p, field) * 0.5 + 0.5, 0.0, 1.0) * 0.5 + 0.5;
+        vec3 bumped;
+        vec3 albedo = pow(triplanarAndBump(rockTexture, 0.25 * p, n, 0.1, bumped), vec3(2.2)) * 1.8;
+        n = bumped;
         vec3 ambient = 0.2 * vec3(0.6, 0.4, 0.4) * albedo;
         colour = (ambient + lighting(position, p, normalize(eye), n, albedo, vec3(1.0, 0.9, 0.8) * 1.7, 0.7)) *
                  attenuation * occlusion;

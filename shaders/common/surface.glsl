@@ -25,6 +25,26 @@ vec3 bumpFromLuminance(sampler2D tex, vec3 q, vec3 n, float strength)
     return normalize(n + strength * g);
 }
 
+// The triplanar sample at q (returned) and the bump from luminance at q (in
+// `bumped`), as triplanar() and bumpFromLuminance() give them, from 9 reads
+// instead of 15: each backward sample moves only two of the three
+// projections, and the centre sample is the triplanar one.
+vec3 triplanarAndBump(sampler2D tex, vec3 q, vec3 n, float strength, out vec3 bumped)
+{
+    vec3 w = max((abs(n) - 0.2) * 7.0, 0.001);
+    w /= w.x + w.y + w.z;
+    vec3 yz = texture(tex, q.yz).rgb, zx = texture(tex, q.zx).rgb, xy = texture(tex, q.xy).rgb;
+    vec3 qx = q - vec3(0.001, 0.0, 0.0), qy = q - vec3(0.0, 0.001, 0.0), qz = q - vec3(0.0, 0.0, 0.001);
+    vec3 centre = yz * w.x + zx * w.y + xy * w.z;
+    float l0 = luminance(centre);
+    vec3 g = vec3(luminance(yz * w.x + texture(tex, qx.zx).rgb * w.y + texture(tex, qx.xy).rgb * w.z) - l0,
+                  luminance(texture(tex, qy.yz).rgb * w.x + zx * w.y + texture(tex, qy.xy).rgb * w.z) - l0,
+                  luminance(texture(tex, qz.yz).rgb * w.x + texture(tex, qz.zx).rgb * w.y + xy * w.z) - l0) / 0.001;
+    g -= n * dot(n, g);
+    bumped = normalize(n + strength * g);
+    return centre;
+}
+
 // A tangent-space normal map given as the already sampled texel m (0..1),
 // with a tangent frame built from the normal; not renormalised.
 vec3 applyNormalMap(vec3 m, vec3 n, vec3 scale)
