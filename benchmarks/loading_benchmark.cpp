@@ -26,7 +26,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "clocks.h"
-#include "median.h"
+#include "core/median.h"
 #include "platform/platform.h"
 
 namespace {
