@@ -8,6 +8,11 @@ struct StudioOptions {
     int width = 1280;
     int height = 720;
     std::string shaderDir;  // --shaders DIR: the shader folders to watch; empty: the source tree's, if there
+    // --profile FILE: no window; the profile of the whole production at the
+    // size written to FILE. --every: its step, and that of the profile the
+    // window takes.
+    std::string profilePath;
+    double profileEvery = 2.0;
     bool help = false;
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+// A profile of the whole production: the exact frame at moments spread from 0
+// to the end, each frame's time and the time of each of its parts, kept as
+// CSV rows and summed up as a table by scene. GL-free; the measuring is in
+// studio/profile_run.h.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scenes/post_passes.h"
+
+// The parts of a frame a profile times, in the order they run: the scene
+// pass, its layers (sprites, particles, quads, text), then the post passes
+// by their table's names.
+constexpr int profilePartCount = 2 + postPassCount;
+constexpr int profileScenePart = 0;
+constexpr int profileLayersPart = 1;
+constexpr int profilePostPart(PostPass pass) { return 2 + static_cast<int>(pass); }
+const char* profilePartName(int part);
+
+// A part the frame left out (a post pass its switches skip).
+constexpr double partNotRun = -1.0;
+
+// One measured frame, milliseconds of wall time with the GPU's work done
+// (see profile_run.h).
+struct ProfileFrame {
+    float time = 0.0f;
+    int scene = 0;
+    double frameMilliseconds = 0.0;
+    double partMilliseconds[profilePartCount];
+    ProfileFrame() {
+        for (double& part : partMilliseconds) part = partNotRun;
+    }
+    // The part that took longest (the scene pass where none took longer).
+    int costliestPart() const;
+};
+
+// The moments a profile renders: every `everySeconds` from 0 to the
+// production's end, each on the seek grid (the grid frame nearest), as the
+// timeline reads them. `everySeconds` is at least one grid frame.
+std::vector<float> profileTimes(double everySeconds);
+
+// The CSV: a header naming each column with its unit, then one row a frame.
+// A part the frame left out is an empty cell.
+std::string profileCsvHeader();
+std::string profileCsvRow(const ProfileFrame& frame);
+std::string profileCsv(const std::vector<ProfileFrame>& frames);
+
+// The median and the maximum of one figure over a scene's frames.
+struct Spread {
+    double median = 0.0;
+    double maximum = 0.0;
+    int frames = 0;  // the frames that ran it; 0: none did
+};
+
+struct SceneProfile {
+    int scene = 0;
+    Spread frame;
+    Spread parts[profilePartCount];
+    // The part with the largest median (the scene pass where nothing is larger).
+    int costliestPart() const;
+};
+
+// One entry a scene, in the order the scenes first appear in `frames`.
+std::vector<SceneProfile> profileByScene(const std::vector<ProfileFrame>& frames);
+
+// The table printed at the end: for each scene, its frames' median and
+// maximum of the frame time and of every part that ran.
+std::string profileTable(const std::vector<SceneProfile>& scenes);
+
+// The indices of the `count` slowest frames, slowest first (the earlier of
+// two equal ones first).
+std::vector<size_t> slowestFrames(const std::vector<ProfileFrame>& frames, size_t count);
+
+// Writes `text` to `path` through a temporary file beside it that is renamed
+// over it, so that `path` is either written whole or left as it was, and no
+// temporary stays behind. False with a one-line reason.
+bool writeFileWhole(const std::string& path, const std::string& text, std::string& error);
+// Whether writeFileWhole can be expected to succeed: the folder takes a new
+// file and `path` is not a folder. False with a one-line reason.
+bool canWriteFile(const std::string& path, std::string& error);
