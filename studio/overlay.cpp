@@ -34,10 +34,10 @@ const char* sceneName(int sceneId) {
     return sceneId >= 1 && sceneId <= sceneCount ? names[sceneId] : names[0];
 }
 
-void drawTimelineStrip(Transport& transport) {
+void drawTimelineStrip(Transport& transport, float raisedBy) {
     const ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, io.DisplaySize.y - timelineStripHeight));
+    ImGui::SetNextWindowPos(ImVec2(0.0f, io.DisplaySize.y - timelineStripHeight - raisedBy));
     ImGui::SetNextWindowSize(ImVec2(width, timelineStripHeight));
     ImGui::SetNextWindowBgAlpha(0.75f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
@@ -96,7 +96,7 @@ void drawInspector(const InspectorView& view) {
     const double t = view.transport.position();
     const ImGuiIO& io = ImGui::GetIO();
     // Both windows stay clear of the strip, scrolling when the window is small.
-    const float tallest = std::max(80.0f, io.DisplaySize.y - timelineStripHeight - 16.0f);
+    const float tallest = std::max(80.0f, io.DisplaySize.y - view.bottomBand - 16.0f);
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
     ImGui::SetNextWindowBgAlpha(0.8f);
@@ -139,7 +139,7 @@ void drawInspector(const InspectorView& view) {
     }
     ImGui::End();
 
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8.0f, io.DisplaySize.y - timelineStripHeight - 8.0f),
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8.0f, io.DisplaySize.y - view.bottomBand - 8.0f),
                             ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
     ImGui::SetNextWindowBgAlpha(0.8f);

@@ -16,9 +16,10 @@ const char* sceneName(int sceneId);
 
 // The strip: sections as labelled blocks, a bar ruler, the loop range and
 // the position. A click or drag on it seeks the transport. The strip's
-// height in pixels.
+// height in pixels. It stands `raisedBy` pixels above the window's bottom
+// edge, for a lane under it.
 constexpr float timelineStripHeight = 56.0f;
-void drawTimelineStrip(Transport& transport);
+void drawTimelineStrip(Transport& transport, float raisedBy);
 
 // The wall times the studio measures itself.
 struct StudioTimes {
@@ -33,6 +34,8 @@ struct InspectorView {
     bool freeCamera = false;
     const StudioTimes& times;
     const PassTimer& timer;
+    // What the strip and any lane under it take at the window's bottom.
+    float bottomBand = timelineStripHeight;
 };
 void drawInspector(const InspectorView& view);
 // The errors alone, shown even with the inspector closed.

@@ -20,6 +20,8 @@
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
 #include "studio/pass_timer.h"
+#include "studio/profile_lane.h"
+#include "studio/profile_run.h"
 #include "studio/transport.h"
 #include "studio/windowed_average.h"
 #include "png_writer/rgb_png_file.h"
@@ -38,12 +40,14 @@ struct HeldKeys {
 
 class Studio {
 public:
-    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir)
+    Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
+           double profileEvery)
         : window_(window),
           demo_(demo),
           music_(music),
           held_(platform::glProcAddress),
-          timer_(platform::glProcAddress) {
+          timer_(platform::glProcAddress),
+          profileEvery_(profileEvery) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
@@ -60,6 +64,10 @@ private:
     void drawOverlays();
     // Rebuilds what changed in the shader folder; true when a program was swapped in.
     bool pollShaders();
+    // P: starts a profile of the whole production, or stops the one being taken.
+    void toggleProfile();
+    // Measures the profile's next moment while one is being taken; true when it drew.
+    bool stepProfile();
 
     static void postPassCalled(void* context, const PostPassInfo& pass, bool starting);
     static void stageCalled(void* context, FrameStage stage, bool starting);
@@ -86,6 +94,8 @@ private:
     std::unique_ptr<LiveShaders> live_;
     int compilesSeen_ = 0;
     std::vector<std::string> messages_;  // the shader problems, as the overlay shows them
+    double profileEvery_;
+    std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -179,6 +189,8 @@ void Studio::handleKey(const platform::InputEvent& event) {
         platform::capturePointer(window_, pointerCaptured_);
     } else if (c == 'c') {
         printCamera();
+    } else if (c == 'p') {
+        toggleProfile();
     } else if (c == 'i') {
         transport_.markIn();
     } else if (c == 'o') {
@@ -257,12 +269,44 @@ bool Studio::pollShaders() {
     return swapped > 0;
 }
 
+void Studio::toggleProfile() {
+    if (profile_ && !profile_->finished()) {
+        profile_.reset();
+        replayWanted_ = true;  // the moment the profile replaced
+        return;
+    }
+    // The picture stands while the profile renders a frame a turn.
+    transport_.setPlaying(false);
+    profile_ = std::make_unique<ProfileRun>(profileTimes(profileEvery_));
+}
+
+bool Studio::stepProfile() {
+    if (!profile_ || profile_->finished()) return false;
+    profile_->measureNext(demo_);
+    if (profile_->finished()) {
+        replayWanted_ = true;
+        const std::vector<ProfileFrame>& frames = profile_->frames();
+        std::printf("profile: %zu frames at %d x %d, the slowest first:\n", frames.size(),
+                    static_cast<int>(screenWidth), static_cast<int>(screenHeight));
+        for (size_t i : slowestFrames(frames, profileListedMoments)) {
+            std::printf("profile: %9.3f s  %-9s %8.1f ms\n", static_cast<double>(frames[i].time),
+                        sceneName(frames[i].scene), frames[i].frameMilliseconds);
+        }
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 void Studio::drawOverlays() {
     if (overlaysHidden_) return;
     platform::beginOverlayFrame(window_);
-    drawTimelineStrip(transport_);
+    const float lane = profile_ ? profileLaneHeight : 0.0f;
+    drawTimelineStrip(transport_, lane);
+    if (profile_) drawProfileLane(*profile_, transport_);
     if (inspectorOn_) {
-        drawInspector(InspectorView{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_});
+        InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
+        view.bottomBand = timelineStripHeight + lane;
+        drawInspector(view);
     }
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
@@ -309,7 +353,10 @@ void Studio::run() {
         const float t = transport_.frameTime();
         const bool jumped = transport_.takeJump();
         bool drew = false, replayed = false;
-        if (jumped || replayWanted_) {
+        if (stepProfile()) {
+            // The held picture stands over what the profile drew; the
+            // moment the transport is at is replayed when the profile ends.
+        } else if (jumped || replayWanted_) {
             demo_.replayTo(t, seekFramesPerSecond);
             shown_ = demo_.timeline();
             if (freeCameraOn_) drawLive(t);
@@ -419,7 +466,7 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, shaderDir);
+        Studio studio(window, demo, music, shaderDir, options.profileEvery);
         studio.run();
     }
     music.stop();
