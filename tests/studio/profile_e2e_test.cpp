@@ -1,0 +1,157 @@
+// kalmerion-studio --profile, run as a maker would run it, without a display.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scenes/post_passes.h"
+#include "support/demo_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kStudio = STUDIO_PATH;
+// No window system at all: the profile needs none.
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The fields of a CSV line, quotes undone.
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;  // the profile's names hold no quotes
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::set<std::string> listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().string());
+    return names;
+}
+
+struct Finished {
+    int status = -1;
+    std::string output, errors;
+};
+
+// The studio with `arguments`, started in a folder of its own (its standard
+// streams are files there).
+Finished runStudio(const std::vector<std::string>& arguments, double seconds) {
+    Finished run;
+    DemoProcess studio;
+    const std::string folder = makeWorkDir("");
+    if (!studio.start(kStudio, folder, kNoDisplay, arguments)) return run;
+    run.status = studio.waitForExit(seconds);
+    run.output = studio.standardOutput();
+    run.errors = studio.standardError();
+    return run;
+}
+
+TEST(StudioProfile, WithoutADisplayWritesARowForEveryMomentAndATableByScene) {
+    // Every 8 s: 24 moments, each of the seven scenes among them (the title
+    // picture shows from 30.72 to 38.88 s).
+    constexpr int kMoments = 24;
+    const std::string folder = makeWorkDir("");
+    const std::string csv = folder + "/profile.csv";
+    const Finished run = runStudio({"--profile", csv, "--every", "8", "--size", "96x64"}, 280.0);
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    const std::vector<std::string> lines = linesOf(readText(csv));
+    ASSERT_EQ(lines.size(), size_t(kMoments + 1)) << readText(csv);
+    const std::vector<std::string> header = csvFields(lines[0]);
+    ASSERT_EQ(header.size(), size_t(6 + postPassCount)) << lines[0];
+    for (int pass = 0; pass < postPassCount; ++pass) {
+        EXPECT_EQ(header[size_t(6 + pass)], std::string(postPassInfo(pass).name) + " (ms)");
+    }
+    const size_t frameColumn = 3, firstPart = 4;
+    EXPECT_EQ(header[frameColumn], "frame (ms)");
+    EXPECT_EQ(header[firstPart], "scene pass (ms)");
+
+    std::set<int> scenes;
+    for (int k = 0; k < kMoments; ++k) {
+        SCOPED_TRACE(lines[size_t(k + 1)]);
+        const std::vector<std::string> row = csvFields(lines[size_t(k + 1)]);
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_DOUBLE_EQ(std::atof(row[0].c_str()), 8.0 * k);
+        scenes.insert(std::atoi(row[1].c_str()));
+        const double frame = std::atof(row[frameColumn].c_str());
+        EXPECT_GT(frame, 0.0);
+        for (size_t part = firstPart; part < row.size(); ++part) {
+            if (row[part].empty()) continue;  // a pass the frame left out
+            EXPECT_GE(std::atof(row[part].c_str()), 0.0) << header[part];
+            EXPECT_LE(std::atof(row[part].c_str()), frame) << header[part] << " took longer than its frame";
+        }
+        // The scene pass, its layers, the bright pass and the fringe run in every frame.
+        for (size_t part = firstPart; part < firstPart + 4; ++part) EXPECT_FALSE(row[part].empty()) << header[part];
+    }
+    EXPECT_EQ(scenes, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    // The table on standard output: each scene with the median and maximum of each part.
+    for (const char* scene : {"scene 1, tunnels", "scene 2, zoom", "scene 3, tubes", "scene 4, metaballs",
+                              "scene 5, spheres", "scene 6, lattice", "scene 7, picture"}) {
+        EXPECT_NE(run.output.find(scene), std::string::npos) << scene << " missing from\n" << run.output;
+    }
+    EXPECT_NE(run.output.find("median ms"), std::string::npos);
+    EXPECT_EQ(listing(folder), (std::set<std::string>{csv})) << "a temporary stayed beside the profile";
+}
+
+TEST(StudioProfile, MistakesSayOneLineAndLeaveNothingBehind) {
+    const std::string folder = makeWorkDir("");
+    std::ofstream(folder + "/a file") << "not a folder";
+    fs::create_directory(folder + "/a folder");
+    const std::set<std::string> before = listing(folder);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--profile"}, 2},
+        {{"--profile", folder + "/p.csv", "--every", "0"}, 2},
+        {{"--profile", folder + "/p.csv", "--every", "two"}, 2},
+        {{"--profile", folder + "/p.csv", "--size", "10x10"}, 2},
+        {{"--profile", folder + "/p.csv", "--unknown"}, 2},
+        // FILE cannot be written: said before anything is rendered.
+        {{"--profile", folder + "/missing/p.csv", "--every", "94"}, 1},
+        {{"--profile", folder + "/a file/p.csv", "--every", "94"}, 1},
+        {{"--profile", folder + "/a folder", "--every", "94"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& argument : c.arguments) joined += argument + " ";
+        SCOPED_TRACE(joined);
+        const Finished run = runStudio(c.arguments, 60.0);
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
+        EXPECT_EQ(run.errors.rfind("kalmerion-studio: ", 0), 0u) << run.errors;
+        EXPECT_EQ(listing(folder), before) << "something was written";
+    }
+}
+
+}  // namespace
