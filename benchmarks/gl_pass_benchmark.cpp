@@ -29,7 +29,7 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "clocks.h"
+#include "core/clocks.h"
 #include "core/median.h"
 #include "platform/platform.h"
 

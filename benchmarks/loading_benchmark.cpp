@@ -25,7 +25,7 @@
 #include "audio/music_player.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "clocks.h"
+#include "core/clocks.h"
 #include "core/median.h"
 #include "platform/platform.h"
 

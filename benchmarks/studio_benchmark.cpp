@@ -19,7 +19,7 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "clocks.h"
+#include "core/clocks.h"
 #include "core/median.h"
 #include "platform/platform.h"
 #include "studio/transport.h"
