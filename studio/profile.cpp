@@ -47,6 +47,15 @@ std::string milliseconds(double value) {
     return text;
 }
 
+// Each clock with its unit and the spreads' field for it.
+struct ClockColumn {
+    ProfileClock times;
+    Spread ClockSpreads::*spreads;
+    const char* unit;
+};
+const ClockColumn kClockColumns[] = {{&ClockTimes::wall, &ClockSpreads::wall, "ms"},
+                                     {&ClockTimes::processor, &ClockSpreads::processor, "CPU ms"}};
+
 Spread spreadOf(std::vector<double> values) {
     Spread spread;
     spread.frames = static_cast<int>(values.size());
@@ -59,9 +68,12 @@ Spread spreadOf(std::vector<double> values) {
 }  // namespace
 
 std::string profileCsvHeader() {
-    std::string header = "time (s),scene,scene name,frame (ms)";
-    for (int part = 0; part < profilePartCount; ++part) {
-        header += "," + csvField(std::string(profilePartName(part)) + " (ms)");
+    std::string header = "time (s),scene,scene name";
+    for (const ClockColumn& clock : kClockColumns) {
+        header += std::string(",frame (") + clock.unit + ")";
+        for (int part = 0; part < profilePartCount; ++part) {
+            header += "," + csvField(std::string(profilePartName(part)) + " (" + clock.unit + ")");
+        }
     }
     return header + "\n";
 }
@@ -69,9 +81,13 @@ std::string profileCsvHeader() {
 std::string profileCsvRow(const ProfileFrame& frame) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", static_cast<double>(frame.time));
-    std::string row = std::string(time) + "," + std::to_string(frame.scene) + "," + csvField(sceneName(frame.scene)) +
-                      "," + milliseconds(frame.frameMilliseconds);
-    for (double part : frame.partMilliseconds) row += "," + (part == partNotRun ? std::string() : milliseconds(part));
+    std::string row = std::string(time) + "," + std::to_string(frame.scene) + "," + csvField(sceneName(frame.scene));
+    for (const ClockColumn& clock : kClockColumns) {
+        row += "," + milliseconds(frame.frame.*clock.times);
+        for (int part = 0; part < profilePartCount; ++part) {
+            row += "," + (frame.ran(part) ? milliseconds(frame.parts[part].*clock.times) : std::string());
+        }
+    }
     return row + "\n";
 }
 
@@ -84,7 +100,7 @@ std::string profileCsv(const std::vector<ProfileFrame>& frames) {
 int ProfileFrame::costliestPart() const {
     int costliest = profileScenePart;
     for (int part = 0; part < profilePartCount; ++part) {
-        if (partMilliseconds[part] > partMilliseconds[costliest]) costliest = part;
+        if (parts[part].wall > parts[costliest].wall) costliest = part;
     }
     return costliest;
 }
@@ -92,7 +108,7 @@ int ProfileFrame::costliestPart() const {
 int SceneProfile::costliestPart() const {
     int costliest = profileScenePart;
     for (int part = 0; part < profilePartCount; ++part) {
-        if (parts[part].frames > 0 && parts[part].median > parts[costliest].median) costliest = part;
+        if (parts[part].wall.frames > 0 && parts[part].wall.median > parts[costliest].wall.median) costliest = part;
     }
     return costliest;
 }
@@ -106,43 +122,54 @@ std::vector<SceneProfile> profileByScene(const std::vector<ProfileFrame>& frames
     for (int scene : order) {
         SceneProfile profile;
         profile.scene = scene;
-        std::vector<double> frameTimes, partTimes[profilePartCount];
-        for (const ProfileFrame& frame : frames) {
-            if (frame.scene != scene) continue;
-            frameTimes.push_back(frame.frameMilliseconds);
+        for (const ClockColumn& clock : kClockColumns) {
+            std::vector<double> frameTimes, partTimes[profilePartCount];
+            for (const ProfileFrame& frame : frames) {
+                if (frame.scene != scene) continue;
+                frameTimes.push_back(frame.frame.*clock.times);
+                for (int part = 0; part < profilePartCount; ++part) {
+                    if (frame.ran(part)) partTimes[part].push_back(frame.parts[part].*clock.times);
+                }
+            }
+            profile.frame.*clock.spreads = spreadOf(std::move(frameTimes));
             for (int part = 0; part < profilePartCount; ++part) {
-                if (frame.partMilliseconds[part] != partNotRun) partTimes[part].push_back(frame.partMilliseconds[part]);
+                profile.parts[part].*clock.spreads = spreadOf(std::move(partTimes[part]));
             }
         }
-        profile.frame = spreadOf(std::move(frameTimes));
-        for (int part = 0; part < profilePartCount; ++part) profile.parts[part] = spreadOf(std::move(partTimes[part]));
         scenes.push_back(profile);
     }
     return scenes;
 }
 
+namespace {
+
+// One line of the table: a frame's or a part's spreads on both clocks.
+std::string tableLine(const char* name, const ClockSpreads& spreads) {
+    char line[160];
+    if (spreads.wall.frames == 0) {
+        std::snprintf(line, sizeof line, "  %-26s %10s\n", name, "not run");
+    } else {
+        std::snprintf(line, sizeof line, "  %-26s %10.1f %10.1f %10.1f %10.1f\n", name, spreads.wall.median,
+                      spreads.wall.maximum, spreads.processor.median, spreads.processor.maximum);
+    }
+    return line;
+}
+
+}  // namespace
+
 std::string profileTable(const std::vector<SceneProfile>& scenes) {
     std::string table;
     char line[160];
     for (const SceneProfile& scene : scenes) {
+        const int frames = scene.frame.wall.frames;
         std::snprintf(line, sizeof line, "\nscene %d, %s: %d frame%s, the costliest part %s\n", scene.scene,
-                      sceneName(scene.scene), scene.frame.frames, scene.frame.frames == 1 ? "" : "s",
-                      profilePartName(scene.costliestPart()));
+                      sceneName(scene.scene), frames, frames == 1 ? "" : "s", profilePartName(scene.costliestPart()));
         table += line;
-        std::snprintf(line, sizeof line, "  %-28s %12s %12s\n", "", "median ms", "maximum ms");
+        std::snprintf(line, sizeof line, "  %-26s %10s %10s %10s %10s\n", "", "median ms", "max ms", "median CPU",
+                      "max CPU");
         table += line;
-        std::snprintf(line, sizeof line, "  %-28s %12.1f %12.1f\n", "frame", scene.frame.median, scene.frame.maximum);
-        table += line;
-        for (int part = 0; part < profilePartCount; ++part) {
-            const Spread& spread = scene.parts[part];
-            if (spread.frames == 0) {
-                std::snprintf(line, sizeof line, "  %-28s %12s\n", profilePartName(part), "not run");
-            } else {
-                std::snprintf(line, sizeof line, "  %-28s %12.1f %12.1f\n", profilePartName(part), spread.median,
-                              spread.maximum);
-            }
-            table += line;
-        }
+        table += tableLine("frame", scene.frame);
+        for (int part = 0; part < profilePartCount; ++part) table += tableLine(profilePartName(part), scene.parts[part]);
     }
     return table;
 }
@@ -151,7 +178,7 @@ std::vector<size_t> slowestFrames(const std::vector<ProfileFrame>& frames, size_
     std::vector<size_t> order(frames.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&frames](size_t a, size_t b) {
-        return frames[a].frameMilliseconds > frames[b].frameMilliseconds;
+        return frames[a].frame.wall > frames[b].frame.wall;
     });
     order.resize(std::min(count, order.size()));
     return order;

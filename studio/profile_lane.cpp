@@ -48,7 +48,7 @@ void drawSlowestList(const std::vector<ProfileFrame>& frames, const std::vector<
         }
         char line[96];
         std::snprintf(line, sizeof line, "%zu  %8.2f s  %-9s %8.0f ms", row + 1, static_cast<double>(frame.time),
-                      sceneName(frame.scene), frame.frameMilliseconds);
+                      sceneName(frame.scene), frame.frame.wall);
         draw->AddText(ImVec2(profileListLeft + 6.0f, rowTop + textOffset), kText, line);
     }
     ImGui::End();
@@ -71,7 +71,7 @@ void drawProfileLane(const ProfileRun& run, Transport& transport) {
     const std::vector<size_t> slowest =
         run.finished() ? slowestFrames(frames, profileListedMoments) : std::vector<size_t>();
     double largest = 0.0;
-    for (const ProfileFrame& frame : frames) largest = std::max(largest, frame.frameMilliseconds);
+    for (const ProfileFrame& frame : frames) largest = std::max(largest, frame.frame.wall);
     // The bars on the strip's axis, each as wide as the step between moments.
     const float barWidth = std::max(
         2.0f, run.total() > 1 ? width / static_cast<float>(run.total()) - 1.0f : width * 0.5f);
@@ -82,7 +82,7 @@ void drawProfileLane(const ProfileRun& run, Transport& transport) {
     for (size_t i = 0; i < frames.size(); ++i) {
         const float centre = static_cast<float>(frames[i].time / productionEndTime) * width;
         const float left = std::clamp(centre - 0.5f * barWidth, 0.0f, width - barWidth);
-        const float height = largest > 0.0 ? static_cast<float>(frames[i].frameMilliseconds / largest) * tallest : 0.0f;
+        const float height = largest > 0.0 ? static_cast<float>(frames[i].frame.wall / largest) * tallest : 0.0f;
         const auto rank = std::find(slowest.begin(), slowest.end(), i);
         draw->AddRectFilled(ImVec2(left, bottom - height), ImVec2(left + barWidth, bottom),
                             rank != slowest.end() ? kSlowBar : kBar);
@@ -106,8 +106,8 @@ void drawProfileLane(const ProfileRun& run, Transport& transport) {
         const ProfileFrame& frame = frames[static_cast<size_t>(hovered)];
         const int part = frame.costliestPart();
         ImGui::SetTooltip("%.2f s, %s: %.0f ms\nthe costliest part: %s, %.0f ms", static_cast<double>(frame.time),
-                          sceneName(frame.scene), frame.frameMilliseconds, profilePartName(part),
-                          frame.partMilliseconds[part]);
+                          sceneName(frame.scene), frame.frame.wall, profilePartName(part),
+                          frame.parts[part].wall);
     }
     ImGui::End();
 

@@ -1,10 +1,10 @@
 #include "studio/profile_run.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "core/clocks.h"
 #include "core/screen_size.h"
 #include "demo/frame_replay.h"
 #include "platform/platform.h"
@@ -14,8 +14,11 @@
 
 namespace {
 
-double nowMilliseconds() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+ClockTimes now() { return ClockTimes{wallMilliseconds(), processMilliseconds()}; }
+
+ClockTimes since(const ClockTimes& start) {
+    const ClockTimes end = now();
+    return ClockTimes{end.wall - start.wall, end.processor - start.processor};
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ bool ProfileRun::measureNext(Demo& demo) {
     demo.replayTo(current_.time, seekFramesPerSecond);
     replayMoment(demo, current_.time, seekFramesPerSecond, options);
     glFinish();
-    current_.frameMilliseconds = nowMilliseconds() - frameStart_;
+    current_.frame = since(frameStart_);
     current_.scene = demo.timeline().sceneId;
     frames_.push_back(current_);
     return true;
@@ -45,7 +48,7 @@ bool ProfileRun::measureNext(Demo& demo) {
 // finished.
 void ProfileRun::partStarts() {
     glFinish();
-    partStart_ = nowMilliseconds();
+    partStart_ = now();
     if (!frameStarted_) {
         frameStart_ = partStart_;
         frameStarted_ = true;
@@ -54,7 +57,7 @@ void ProfileRun::partStarts() {
 
 void ProfileRun::partEnds(int part) {
     glFinish();
-    current_.partMilliseconds[part] = nowMilliseconds() - partStart_;
+    current_.parts[part] = since(partStart_);
 }
 
 void ProfileRun::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -99,7 +102,7 @@ int runProfileCommand(const StudioOptions& options) {
             const ProfileFrame& frame = run.frames().back();
             std::fprintf(stderr, "kalmerion-studio: profile %zu/%zu: %.2f s, %s, %.0f ms\n", run.measured(),
                          run.total(), static_cast<double>(frame.time), sceneName(frame.scene),
-                         frame.frameMilliseconds);
+                         frame.frame.wall);
         }
     }
     platform::closeGLWindow(context);
@@ -110,7 +113,8 @@ int runProfileCommand(const StudioOptions& options) {
         return 1;
     }
     std::printf("The profile at %d x %d, a frame every %g s from 0 to %g s: %zu frames, written to %s.\n"
-                "Wall time with the renderer's work finished around each pass, ms.\n",
+                "Wall and processor time (CPU, every thread) with the renderer's work finished around each\n"
+                "part, ms.\n",
                 options.width, options.height, options.profileEvery, static_cast<double>(productionEndTime),
                 run.total(), options.profilePath.c_str());
     std::fputs(profileTable(profileByScene(run.frames())).c_str(), stdout);

@@ -4,10 +4,10 @@
 // seek uses, with its drawing half and each part of it timed. Each moment is
 // replayed twice and the second time is measured (see measureNext).
 //
-// The times are wall time with the GPU's work done: the renderer is made to
-// finish before and after each part (glFinish), so each part's time is its
-// own work and no more, and a part's time is never more than its frame's.
-// Timer queries would disturb less on a graphics card, but Mesa's software
+// The clocks are read with the renderer's work done: it is made to finish
+// before and after each part (glFinish), so each part's time is its own work
+// and no more, and a part's time is never more than its frame's. Timer
+// queries would disturb less on a graphics card, but Mesa's software
 // renderer leaves most of a scene pass's rasterisation out of them, and that
 // is where the production's time goes.
 
@@ -44,8 +44,8 @@ private:
     std::vector<ProfileFrame> frames_;
     ProfileFrame current_;
     bool frameStarted_ = false;
-    double frameStart_ = 0.0;
-    double partStart_ = 0.0;
+    ClockTimes frameStart_;
+    ClockTimes partStart_;
 };
 
 // `kalmerion-studio --profile FILE`: renders the profile without a window,

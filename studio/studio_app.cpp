@@ -290,7 +290,7 @@ bool Studio::stepProfile() {
                     static_cast<int>(screenWidth), static_cast<int>(screenHeight));
         for (size_t i : slowestFrames(frames, profileListedMoments)) {
             std::printf("profile: %9.3f s  %-9s %8.1f ms\n", static_cast<double>(frames[i].time),
-                        sceneName(frames[i].scene), frames[i].frameMilliseconds);
+                        sceneName(frames[i].scene), frames[i].frame.wall);
         }
         std::fflush(stdout);
     }

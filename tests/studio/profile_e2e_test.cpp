@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenes/post_passes.h"
@@ -85,14 +86,19 @@ TEST(StudioProfile, WithoutADisplayWritesARowForEveryMomentAndATableByScene) {
 
     const std::vector<std::string> lines = linesOf(readText(csv));
     ASSERT_EQ(lines.size(), size_t(kMoments + 1)) << readText(csv);
+    // Time, scene, its name, then the frame and its parts on the wall clock,
+    // then on the processor clock.
     const std::vector<std::string> header = csvFields(lines[0]);
-    ASSERT_EQ(header.size(), size_t(6 + postPassCount)) << lines[0];
-    for (int pass = 0; pass < postPassCount; ++pass) {
-        EXPECT_EQ(header[size_t(6 + pass)], std::string(postPassInfo(pass).name) + " (ms)");
+    constexpr size_t kBlock = 3 + postPassCount;
+    const std::pair<size_t, std::string> blocks[] = {{3, " (ms)"}, {3 + kBlock, " (CPU ms)"}};
+    ASSERT_EQ(header.size(), 3 + 2 * kBlock) << lines[0];
+    for (const auto& block : blocks) {
+        EXPECT_EQ(header[block.first], "frame" + block.second);
+        EXPECT_EQ(header[block.first + 1], "scene pass" + block.second);
+        for (int pass = 0; pass < postPassCount; ++pass) {
+            EXPECT_EQ(header[block.first + 3 + size_t(pass)], postPassInfo(pass).name + block.second);
+        }
     }
-    const size_t frameColumn = 3, firstPart = 4;
-    EXPECT_EQ(header[frameColumn], "frame (ms)");
-    EXPECT_EQ(header[firstPart], "scene pass (ms)");
 
     std::set<int> scenes;
     for (int k = 0; k < kMoments; ++k) {
@@ -101,15 +107,19 @@ TEST(StudioProfile, WithoutADisplayWritesARowForEveryMomentAndATableByScene) {
         ASSERT_EQ(row.size(), header.size());
         EXPECT_DOUBLE_EQ(std::atof(row[0].c_str()), 8.0 * k);
         scenes.insert(std::atoi(row[1].c_str()));
-        const double frame = std::atof(row[frameColumn].c_str());
-        EXPECT_GT(frame, 0.0);
-        for (size_t part = firstPart; part < row.size(); ++part) {
-            if (row[part].empty()) continue;  // a pass the frame left out
-            EXPECT_GE(std::atof(row[part].c_str()), 0.0) << header[part];
-            EXPECT_LE(std::atof(row[part].c_str()), frame) << header[part] << " took longer than its frame";
+        for (const auto& block : blocks) {
+            const double frame = std::atof(row[block.first].c_str());
+            EXPECT_GT(frame, 0.0) << header[block.first];
+            for (size_t part = block.first + 1; part < block.first + kBlock; ++part) {
+                if (row[part].empty()) continue;  // a pass the frame left out
+                EXPECT_GE(std::atof(row[part].c_str()), 0.0) << header[part];
+                EXPECT_LE(std::atof(row[part].c_str()), frame) << header[part] << " took longer than its frame";
+            }
+            // The scene pass, its layers, the bright pass and the fringe run in every frame.
+            for (size_t part = block.first + 1; part < block.first + 5; ++part) {
+                EXPECT_FALSE(row[part].empty()) << header[part];
+            }
         }
-        // The scene pass, its layers, the bright pass and the fringe run in every frame.
-        for (size_t part = firstPart; part < firstPart + 4; ++part) EXPECT_FALSE(row[part].empty()) << header[part];
     }
     EXPECT_EQ(scenes, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
 

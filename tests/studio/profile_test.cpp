@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "studio/profile.h"
@@ -53,12 +54,16 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+// Times on both clocks; the processor's is made twice the wall's (two
+// rasteriser threads busy), so that a mix-up of the clocks shows.
+ClockTimes took(double wall) { return ClockTimes{wall, 2.0 * wall}; }
+
 ProfileFrame frameOf(float time, int scene, double frame, double scenePass) {
     ProfileFrame result;
     result.time = time;
     result.scene = scene;
-    result.frameMilliseconds = frame;
-    result.partMilliseconds[profileScenePart] = scenePass;
+    result.frame = took(frame);
+    result.parts[profileScenePart] = took(scenePass);
     return result;
 }
 
@@ -96,36 +101,47 @@ TEST(Profile, SamplesEveryStepFromZeroToTheEndOnTheSeekGrid) {
     }
 }
 
-TEST(Profile, CsvNamesEveryPostPassWithItsUnitAndLeavesPassesNotRunEmpty) {
+TEST(Profile, CsvNamesEveryPostPassOnBothClocksAndLeavesPassesNotRunEmpty) {
     const std::vector<std::string> header = csvFields(lines(profileCsvHeader()).at(0));
-    ASSERT_EQ(header.size(), size_t(4 + 2 + postPassCount));
+    constexpr size_t kBlock = 1 + 2 + postPassCount;  // the frame, the scene pass, the layers, the post passes
+    ASSERT_EQ(header.size(), 3 + 2 * kBlock);
     EXPECT_EQ(header[0], "time (s)");
     EXPECT_EQ(header[1], "scene");
-    EXPECT_EQ(header[3], "frame (ms)");
-    EXPECT_EQ(header[4], "scene pass (ms)");
-    EXPECT_EQ(header[5], "layers (ms)");
-    for (int pass = 0; pass < postPassCount; ++pass) {
-        // Some names hold a comma ("horizontal blur, level 1"): quoted, they stay one column.
-        EXPECT_EQ(header[size_t(6 + pass)], std::string(postPassInfo(pass).name) + " (ms)");
+    EXPECT_EQ(header[2], "scene name");
+    const std::pair<size_t, std::string> blocks[] = {{3, "ms"}, {3 + kBlock, "CPU ms"}};
+    for (const auto& block : blocks) {
+        const size_t at = block.first;
+        EXPECT_EQ(header[at], "frame (" + block.second + ")");
+        EXPECT_EQ(header[at + 1], "scene pass (" + block.second + ")");
+        EXPECT_EQ(header[at + 2], "layers (" + block.second + ")");
+        for (int pass = 0; pass < postPassCount; ++pass) {
+            // Some names hold a comma ("horizontal blur, level 1"): quoted, they stay one column.
+            EXPECT_EQ(header[at + 3 + size_t(pass)], std::string(postPassInfo(pass).name) + " (" + block.second + ")");
+        }
     }
 
     ProfileFrame frame = frameOf(99.84f, 6, 812.5, 640.25);
-    frame.partMilliseconds[profileLayersPart] = 3.0;
-    for (int pass = 0; pass < postPassCount; ++pass) frame.partMilliseconds[2 + pass] = 1.0 + pass;
-    frame.partMilliseconds[profilePostPart(PostPass::depthOfField)] = partNotRun;
-    frame.partMilliseconds[profilePostPart(PostPass::fxaa)] = partNotRun;
+    frame.parts[profileLayersPart] = took(3.0);
+    for (int pass = 0; pass < postPassCount; ++pass) frame.parts[2 + pass] = took(1.0 + pass);
+    frame.parts[profilePostPart(PostPass::depthOfField)] = ClockTimes{partNotRun, partNotRun};
+    frame.parts[profilePostPart(PostPass::fxaa)] = ClockTimes{partNotRun, partNotRun};
     const std::vector<std::string> row = csvFields(lines(profileCsvRow(frame)).at(0));
     ASSERT_EQ(row.size(), header.size());
     EXPECT_EQ(row[0], "99.840");
     EXPECT_EQ(row[1], "6");
     EXPECT_EQ(row[2], "lattice");
+    const auto post = [](PostPass pass) { return size_t(3 + 3 + static_cast<int>(pass)); };
     EXPECT_EQ(row[3], "812.500");
     EXPECT_EQ(row[4], "640.250");
     EXPECT_EQ(row[5], "3.000");
-    EXPECT_EQ(row[6], "1.000");  // the bright pass
-    EXPECT_EQ(row[size_t(6 + static_cast<int>(PostPass::depthOfField))], "");
-    EXPECT_EQ(row[size_t(6 + static_cast<int>(PostPass::fxaa))], "");
-    EXPECT_EQ(row[size_t(6 + static_cast<int>(PostPass::composite))], "11.000");
+    EXPECT_EQ(row[post(PostPass::bright)], "1.000");
+    EXPECT_EQ(row[post(PostPass::composite)], "11.000");
+    EXPECT_EQ(row[post(PostPass::depthOfField)], "");
+    EXPECT_EQ(row[post(PostPass::fxaa)], "");
+    EXPECT_EQ(row[3 + kBlock], "1625.000");
+    EXPECT_EQ(row[4 + kBlock], "1280.500");
+    EXPECT_EQ(row[post(PostPass::composite) + kBlock], "22.000");
+    EXPECT_EQ(row[post(PostPass::fxaa) + kBlock], "");
 
     const std::vector<std::string> whole = lines(profileCsv({frame, frameOf(100.0f, 6, 1.0, 1.0)}));
     ASSERT_EQ(whole.size(), 3u);
@@ -139,33 +155,40 @@ TEST(Profile, BySceneTakesTheMedianAndMaximumOfThePassesThatRan) {
         frameOf(40.0f, 5, 50.0, 10.0), frameOf(42.0f, 5, 70.0, 20.0),
     };
     // The composite ran in the spheres' frames only, and there costs more than their scene pass.
-    frames[3].partMilliseconds[profilePostPart(PostPass::composite)] = 30.0;
-    frames[4].partMilliseconds[profilePostPart(PostPass::composite)] = 34.0;
-    frames[1].partMilliseconds[profileLayersPart] = 5.0;
+    frames[3].parts[profilePostPart(PostPass::composite)] = took(30.0);
+    frames[4].parts[profilePostPart(PostPass::composite)] = took(34.0);
+    frames[1].parts[profileLayersPart] = took(5.0);
 
     const std::vector<SceneProfile> scenes = profileByScene(frames);
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0].scene, 3);  // the order they first appear in
     EXPECT_EQ(scenes[1].scene, 5);
 
-    EXPECT_EQ(scenes[0].frame.frames, 3);
-    EXPECT_DOUBLE_EQ(scenes[0].frame.median, 200.0);
-    EXPECT_DOUBLE_EQ(scenes[0].frame.maximum, 300.0);
-    EXPECT_DOUBLE_EQ(scenes[0].parts[profileScenePart].median, 70.0);
-    EXPECT_EQ(scenes[0].parts[profileLayersPart].frames, 1) << "a part counts only the frames that ran it";
-    EXPECT_DOUBLE_EQ(scenes[0].parts[profileLayersPart].median, 5.0);
-    EXPECT_EQ(scenes[0].parts[profilePostPart(PostPass::composite)].frames, 0);
+    EXPECT_EQ(scenes[0].frame.wall.frames, 3);
+    EXPECT_DOUBLE_EQ(scenes[0].frame.wall.median, 200.0);
+    EXPECT_DOUBLE_EQ(scenes[0].frame.wall.maximum, 300.0);
+    EXPECT_DOUBLE_EQ(scenes[0].frame.processor.median, 400.0);
+    EXPECT_DOUBLE_EQ(scenes[0].frame.processor.maximum, 600.0);
+    EXPECT_DOUBLE_EQ(scenes[0].parts[profileScenePart].wall.median, 70.0);
+    EXPECT_DOUBLE_EQ(scenes[0].parts[profileScenePart].processor.median, 140.0);
+    EXPECT_EQ(scenes[0].parts[profileLayersPart].wall.frames, 1) << "a part counts only the frames that ran it";
+    EXPECT_DOUBLE_EQ(scenes[0].parts[profileLayersPart].wall.median, 5.0);
+    EXPECT_EQ(scenes[0].parts[profilePostPart(PostPass::composite)].wall.frames, 0);
     EXPECT_EQ(scenes[0].costliestPart(), profileScenePart);
 
-    EXPECT_DOUBLE_EQ(scenes[1].frame.median, 60.0);  // the mean of the middle two
-    EXPECT_DOUBLE_EQ(scenes[1].parts[profilePostPart(PostPass::composite)].median, 32.0);
-    EXPECT_DOUBLE_EQ(scenes[1].parts[profilePostPart(PostPass::composite)].maximum, 34.0);
+    EXPECT_DOUBLE_EQ(scenes[1].frame.wall.median, 60.0);  // the mean of the middle two
+    EXPECT_DOUBLE_EQ(scenes[1].parts[profilePostPart(PostPass::composite)].wall.median, 32.0);
+    EXPECT_DOUBLE_EQ(scenes[1].parts[profilePostPart(PostPass::composite)].wall.maximum, 34.0);
+    EXPECT_DOUBLE_EQ(scenes[1].parts[profilePostPart(PostPass::composite)].processor.maximum, 68.0);
     EXPECT_EQ(scenes[1].costliestPart(), profilePostPart(PostPass::composite));
     EXPECT_EQ(frames[3].costliestPart(), profilePostPart(PostPass::composite));
 
     const std::string table = profileTable(scenes);
     EXPECT_NE(table.find("scene 3, tubes: 3 frames, the costliest part scene pass"), std::string::npos) << table;
     EXPECT_NE(table.find("scene 5, spheres: 2 frames, the costliest part composite"), std::string::npos) << table;
+    // The frame's line: wall median and maximum, then the processor's.
+    EXPECT_NE(table.find("  frame                           200.0      300.0      400.0      600.0\n"),
+              std::string::npos) << table;
     // Each scene lists every part, the ones that never ran as such.
     size_t composites = 0, notRun = 0;
     for (const std::string& line : lines(table)) {
