@@ -1,15 +1,13 @@
 #include "audio/music_player.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "audio/mp3_decoder.h"
+#include "core/regular_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,25 +20,22 @@ bool musicFileReadable(const char* path) {
     // Only a regular file: opening a FIFO waits for a writer that may never
     // come (and the demo with it, before its clock), a device may never end,
     // and a directory has nothing to read.
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return regularFileReadable(path);
+}
+
+uint32_t musicSampleFrameAt(double seconds) {
+    if (!(seconds > 0.0)) return 0;
+    const double frame = std::floor(seconds * musicSampleRate);
+    return frame >= double(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(frame);
 }
 
 MusicPlayer::~MusicPlayer() { stop(); }
 
 int MusicPlayer::load(const char* path) {
-    if (!musicFileReadable(path)) return musicUnreadable;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return musicUnreadable;
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > kLargestFile) break;
-    }
-    std::fclose(file);
-    if (bytes.empty() || bytes.size() > kLargestFile) return musicUnreadable;
+    RegularFileLimit limit;
+    limit.largestBytes = kLargestFile;
+    if (readRegularFile(path, bytes, limit) != RegularFileRead::read || bytes.empty()) return musicUnreadable;
     return decode(bytes.data(), bytes.size());
 }
 
@@ -61,7 +56,8 @@ int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
         return musicUndecodable;
     }
 
-    pcmBytes = static_cast<uint32_t>(176400.0 * durationSeconds);
+    constexpr double bytesPerSecond = double(musicSampleRate * musicBytesPerSampleFrame);  // 176400
+    pcmBytes = static_cast<uint32_t>(bytesPerSecond * durationSeconds);
     pcmBuffer = static_cast<uint8_t*>(std::calloc(pcmBytes > 0 ? pcmBytes : 1, 1));
     if (pcmBuffer == nullptr) {
         pcmBytes = 0;
@@ -80,6 +76,23 @@ void MusicPlayer::play() {
     // never be closed.
     if (waveOutHandle != nullptr) return;
     waveOutHandle = platform::openAudioPlayback(pcmBuffer, pcmBytes);
+}
+
+void MusicPlayer::hold() { platform::holdAudioPlayback(waveOutHandle, true); }
+
+void MusicPlayer::resume() { platform::holdAudioPlayback(waveOutHandle, false); }
+
+void MusicPlayer::playFrom(uint32_t sampleFrame) {
+    if (pcmBuffer == nullptr || pcmBytes == 0) return;  // a silent run
+    if (waveOutHandle == nullptr) {
+        platform::AudioPlaybackStart start;
+        start.held = true;  // the seek comes first
+        waveOutHandle = platform::openAudioPlayback(pcmBuffer, pcmBytes, start);
+        if (waveOutHandle == nullptr) return;
+    }
+    const uint64_t offset = uint64_t(sampleFrame) * musicBytesPerSampleFrame;
+    platform::seekAudioPlayback(waveOutHandle, offset < pcmBytes ? uint32_t(offset) : pcmBytes);
+    platform::holdAudioPlayback(waveOutHandle, false);
 }
 
 void MusicPlayer::stop() {

@@ -17,6 +17,15 @@ constexpr int musicUndecodable = 2;  // no MP3 stream, or no length to size a bu
 // The demo reports the music as missing when not.
 bool musicFileReadable(const char* path);
 
+// The one format of the decoded track: 44100 sample frames a second, each
+// frame a 16-bit little-endian sample for the left, then the right channel.
+constexpr uint32_t musicSampleRate = 44100;
+constexpr uint32_t musicBytesPerSampleFrame = 4;
+
+// The sample frame that plays `seconds` into the track: whole frames,
+// rounded down; 0 at or before the start.
+uint32_t musicSampleFrameAt(double seconds);
+
 // The whole soundtrack, decoded before the clock starts and played as one
 // buffer of 44100 Hz 16-bit stereo PCM.
 struct MusicPlayer {
@@ -45,6 +54,20 @@ struct MusicPlayer {
 
     // Stops playback at once, closes the device, then releases the buffer.
     void stop();
+
+    // Interactive use (the studio, whose transport pauses and seeks; the
+    // demo itself plays the track once through).
+
+    // Silence, the place in the track kept. Nothing when no device is open.
+    void hold();
+
+    // Goes on from where hold() left it. Nothing when no device is open.
+    void resume();
+
+    // Plays on from `sampleFrame` (past the end: silence), held or not
+    // before, opening the device first when none is open: nothing of what
+    // stood before is heard. Without a decoded track nothing opens.
+    void playFrom(uint32_t sampleFrame);
 };
 
 // Where startMusicLoad runs MusicPlayer::load.

@@ -81,7 +81,7 @@ bool runStartUp(bool workers, std::vector<double>& rows, double& total) {
         PngDecodeOptions imageDecoding;
         imageDecoding.onWorkers = workers;
         demo.init(drawStep, imageDecoding);
-        if (FILE* file = std::fopen(MUSIC_PATH, "r")) std::fclose(file);
+        musicFileReadable(MUSIC_PATH);
         rowDone(kSteps);
         musicLoad.get();
         rowDone(kSteps + 1);

@@ -14,13 +14,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "assets/png_decoder.h"
+#include "core/regular_file.h"
 #include "support/libpng_reference.h"
 
 namespace {
@@ -78,8 +77,9 @@ std::vector<Image> loadImages() {
     }
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        images.push_back({path.filename().string(), Bytes(std::istreambuf_iterator<char>(in), {}), true});
+        Bytes bytes;
+        readRegularFile(path.string(), bytes);
+        images.push_back({path.filename().string(), bytes, true});
     }
     return images;
 }

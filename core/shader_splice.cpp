@@ -1,7 +1,6 @@
 #include "core/shader_splice.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -140,16 +139,6 @@ bool spliceShader(const SpliceRequest& request, const ShaderFileReader& read, Sp
         const SourceLine defineLine{0, 0};
         out.lines.insert(out.lines.begin() + (out.lines.empty() ? 0 : 1), defineLine);
     }
-    return true;
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::stringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return false;
-    text = contents.str();
     return true;
 }
 

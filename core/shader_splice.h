@@ -12,7 +12,7 @@
 // name the line the developer edits.
 //
 // No GL and no operating system here: files are read through a reader the
-// caller gives (readWholeFile reads them with the standard library).
+// caller gives (readWholeFile of core/regular_file.h reads files on disk).
 
 #include <functional>
 #include <string>
@@ -58,9 +58,6 @@ struct SpliceError {
 // holds what was read so far (its files list every file read).
 bool spliceShader(const SpliceRequest& request, const ShaderFileReader& read, SplicedShader& out,
                   SpliceError& error);
-
-// The standard library's reader: the bytes of the file, unchanged.
-bool readWholeFile(const std::string& path, std::string& text);
 
 // Where line `splicedLine` (1-based) of a spliced text came from; lines past
 // the end count on from the last line's origin (compilers report the end of

@@ -89,4 +89,6 @@ if [ "$skip_windows" = 1 ]; then
 else
   bash scripts/package.sh
 fi
-ctest --test-dir build --output-on-failure -L package
+# A plain ctest leaves the package tests out; this asks for them, and they
+# fail if the package is missing.
+KALMERION_PACKAGE_TESTS=1 ctest --test-dir build --output-on-failure -L package

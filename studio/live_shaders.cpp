@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/regular_file.h"
 #include "gl/program_source.h"
 
 namespace {

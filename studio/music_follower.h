@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "audio/music_player.h"
 
 // Keeps the music at the transport's position: silent while paused, and
@@ -17,7 +15,3 @@ private:
     MusicPlayer& music_;
     bool wasPlaying_ = false;
 };
-
-// The byte of 44100 Hz 16-bit stereo PCM that plays at `seconds`: a whole
-// sample frame, never past `bytes`.
-uint32_t pcmOffsetAt(double seconds, uint32_t bytes);

@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/dds_header.h"
 #include "assets/png_decoder.h"
+#include "core/regular_file.h"
 #include "png_writer/png_writer.h"
 
 namespace {
@@ -24,13 +23,9 @@ struct Rgba {
     std::vector<uint8_t> pixels;  // RGBA, top row first
 };
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool load(const std::string& path, Rgba& image) {
-    const std::vector<uint8_t> file = readFile(path);
+    std::vector<uint8_t> file;
+    if (readRegularFile(path, file) != RegularFileRead::read) return false;
     if (path.size() > 4 && path.substr(path.size() - 4) == ".dds") {
         DdsHeader header;
         if (!readDdsHeader(file.data(), file.size(), header)) return false;

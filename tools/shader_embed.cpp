@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "core/shader_splice.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// SDL2 backend of the audio playback: one buffer, played once.
+// SDL2 backend of the audio playback: one buffer, played once (the studio
+// holds it and moves its position).
 
 #include <SDL.h>
 
@@ -30,7 +31,7 @@ void feed(void* userdata, Uint8* stream, int length) {
 
 }  // namespace
 
-AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes) {
+AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes, const AudioPlaybackStart& start) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "kalmerion: no audio, the demo runs silently: %s\n", SDL_GetError());
         return nullptr;
@@ -52,7 +53,8 @@ AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(playback->device, 0);
+    // A device opens paused: held, it stays so until holdAudioPlayback.
+    if (!start.held) SDL_PauseAudioDevice(playback->device, 0);
     return playback;
 }
 

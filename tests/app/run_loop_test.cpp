@@ -61,8 +61,11 @@ TEST(RunLoop, QuitRequestStillDrawsThatFrame) {
 TEST(RunLoop, ElapsedTimeSurvivesTheClockWrap) {
     EXPECT_EQ(elapsedSeconds(5, 0xFFFFFFFFu - 994), 1.0f);  // 1000 ms across the wrap
     EXPECT_FLOAT_EQ(elapsedSeconds(75300, 0), 75.3f);
-    // The count is converted exactly, then multiplied by the float 0.001.
-    EXPECT_EQ(elapsedSeconds(123457, 0), static_cast<float>(123457.0) * 0.001f);
+    // The count is converted exactly, then multiplied by the float 0.001
+    // (0.001000000047...): 123457 x that is 123.4570058..., which rounds to
+    // the float 123.457008 (0x1.edd3fap+6); 123457 / 1000 in float, or the
+    // product in double rounded to float, would give 123.457001 instead.
+    EXPECT_EQ(elapsedSeconds(123457, 0), 0x1.edd3fap+6f);
 }
 
 }  // namespace

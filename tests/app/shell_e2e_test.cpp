@@ -15,7 +15,8 @@
 #include <string>
 
 #include "audio/music_player.h"
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 #include "support/loading_picture_check.h"
 #include "support/x11_screen.h"
 #include "support/not_regular_files.h"
@@ -67,7 +68,7 @@ protected:
         windowsBefore = windowsBeforeRunOf("kalmerion");
         workDir = makeWorkDir(withMusic ? kMusic : "");
         ASSERT_FALSE(workDir.empty());
-        ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
+        ASSERT_TRUE(demo.start(kExecutable, {}, inOwnFolder(workDir, environment)));
         dialog = waitForDialog(30.0);
         ASSERT_NE(dialog, 0u) << "no setup dialog appeared; stderr: " << demo.standardError();
     }
@@ -79,7 +80,7 @@ protected:
     std::vector<std::string> environment;  // kept alive for the child's putenv
     std::string workDir;
     unsigned long dialog = 0;
-    DemoProcess demo;
+    ChildProcess demo;
 };
 
 TEST_F(ShellEndToEnd, EnterStartsAWindowedRunAndEscapeEndsIt) {
@@ -209,8 +210,8 @@ TEST(ShellWithoutDisplay, SaysSoAndEndsWithStatusOne) {
         // Where no compositor listens, so that looking for one says nothing.
         std::vector<std::string> environment = c.environment;
         environment.push_back("XDG_RUNTIME_DIR=" + workDir);
-        DemoProcess demo;
-        ASSERT_TRUE(demo.start(kExecutable, workDir, environment));
+        ChildProcess demo;
+        ASSERT_TRUE(demo.start(kExecutable, {}, inOwnFolder(workDir, environment)));
         EXPECT_EQ(demo.waitForExit(10.0), 1) << c.environment[0] << ": " << demo.standardError();
         EXPECT_EQ(demo.standardError(), c.standardError) << c.environment[0];
     }

@@ -1,11 +1,14 @@
 // The real catalogue, loaded by a real Demo, read back from GL.
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/screen_size.h"
+#include "assets/dds_header.h"
 #include "assets/png_decoder.h"
 #include "embedded_images.h"
 #include "support/gl_test_harness.h"
@@ -56,79 +59,124 @@ protected:
 
 Demo* TextureCatalogue::demo = nullptr;
 
-constexpr GLint kDxt1 = 0x83F1;
+// What one texture of the catalogue should be, from its row and its file.
+struct Expected {
+    GLint width = 0, height = 0, format = 0, levels = 0, minFilter = 0, magFilter = 0, wrap = 0;
+};
 
-TEST_F(TextureCatalogue, EveryTextureHasItsFormatSizeLevelsFiltersAndWraps) {
-    const CatalogueTextures& t = demo->catalogueTextures();
-    struct Case {
-        const char* name;
-        GLuint texture;
-        GLint width, height, format, levels, minFilter, magFilter, wrap;
-    };
-    std::vector<Case> cases = {
-        {"stillImageTexture", t.stillImageTexture, 1920, 1080, kDxt1, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT},
-        {"rockTexture", t.rockTexture, 1024, 1024, kDxt1, 11, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT},
-        {"rockNormalTexture", t.rockNormalTexture, 1024, 1024, kDxt1, 11, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT},
-        {"surfaceTexture", t.surfaceTexture, 1024, 1024, kDxt1, 11, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT},
-        {"surfaceNormalTexture", t.surfaceNormalTexture, 1024, 1024, kDxt1, 11, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-         GL_REPEAT},
-        {"zoomTexture", t.zoomTexture, 1024, 1024, kDxt1, 11, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT},
-        {"overlayTextureA", t.overlayTextureA, 1024, 1024, kDxt1, 11, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-         GL_MIRRORED_REPEAT},
-        {"overlayTextureB", t.overlayTextureB, 1024, 1024, kDxt1, 1, GL_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT},
-        {"dirtTexture", t.dirtTexture, 1024, 1024, kDxt1, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT},
-        {"whiteTexture", t.whiteTexture, 1, 1, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT},
-        {"bannerTexture", t.bannerTexture, 1280, 128, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT},
-        {"particleSpriteTexture", t.particleSpriteTexture, 512, 512, GL_RGBA, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT},
-    };
-    // The font atlas, as the demo's text renderer loads it.
-    TextRenderer text(platform::glProcAddress);
-    text.init();
-    cases.push_back({"font atlas", text.fontAtlas, 256, 256, GL_RGBA, 1, GL_LINEAR, GL_LINEAR, GL_REPEAT});
-    for (GLuint tile : t.tileImageTextures) {
-        cases.push_back({"tileImageTextures", tile, 256, 256, GL_RGBA, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT});
-    }
-    for (int i = 0; i < 6; ++i) {
-        const GLint w = i % 2 == 0 ? 768 : 1024, h = i % 2 == 0 ? 128 : 400;
-        cases.push_back({"captionTextures", t.captionTextures[i], w, h, GL_RGBA, 1, GL_LINEAR, GL_LINEAR,
-                         GL_MIRRORED_REPEAT});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.texture, 0u);
-        glBindTexture(GL_TEXTURE_2D, c.texture);
-        EXPECT_EQ(level(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), c.width);
-        EXPECT_EQ(level(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), c.height);
-        EXPECT_EQ(level(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.format);
-        EXPECT_EQ(levelCount(GL_TEXTURE_2D), c.levels);
-        EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), c.minFilter);
-        EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), c.magFilter);
-        EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), c.wrap);
-        EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), c.wrap);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
+// Big-endian 32 bits, as PNG stores them.
+GLint bigEndian(const uint8_t* bytes) { return GLint(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]; }
+
+int fullChain(GLint width, GLint height) {
+    int levels = 1;
+    for (GLint edge = std::max(width, height); edge > 1; edge /= 2) ++levels;
+    return levels;
 }
 
-TEST_F(TextureCatalogue, CubeMapsHaveSixCompleteFaces) {
-    const CatalogueTextures& t = demo->catalogueTextures();
-    struct Case {
-        GLuint texture;
-        GLint format;
-    };
-    const Case cubes[] = {{t.environmentCubeA, kDxt1}, {t.environmentCubeB, kDxt1}, {t.environmentCubeC, GL_RGB}};
-    for (const Case& c : cubes) {
-        ASSERT_NE(c.texture, 0u);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, c.texture);
-        for (int face = 0; face < 6; ++face) {
-            const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
-            EXPECT_EQ(level(target, 0, GL_TEXTURE_WIDTH), 1024);
-            EXPECT_EQ(level(target, 0, GL_TEXTURE_INTERNAL_FORMAT), c.format);
-            EXPECT_EQ(levelCount(target), 11) << "a full chain on face " << face;
-        }
-        EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-        EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
+// The size comes from the file's header; a DDS file gives its format and
+// the levels it stores, a PNG is uploaded as RGBA (RGB for cube faces) and
+// gets a generated chain when trilinear. Cube maps are trilinear, clamped.
+Expected expectedOf(const std::string& kind, TextureFilter filter, TextureWrap wrap, EmbeddedFile file) {
+    Expected e;
+    const bool cube = kind == "ddsCube" || kind == "pngCube";
+    if (kind == "dds" || kind == "ddsCube") {
+        DdsHeader header;
+        EXPECT_TRUE(readDdsHeader(file.bytes, file.size, header));
+        e.width = GLint(header.width);
+        e.height = GLint(header.height);
+        e.format = GLint(header.glFormat);
+        e.levels = std::max(1, int(header.mipMapCount));
+    } else {
+        EXPECT_GE(file.size, 24u);
+        e.width = bigEndian(file.bytes + 16);  // IHDR, after the signature and the chunk's length and type
+        e.height = bigEndian(file.bytes + 20);
+        e.format = cube ? GL_RGB : GL_RGBA;
+        e.levels = cube || filter == TextureFilter::trilinear ? fullChain(e.width, e.height) : 1;
     }
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    const bool trilinear = cube || filter == TextureFilter::trilinear;
+    e.minFilter = trilinear ? GL_LINEAR_MIPMAP_LINEAR : filter == TextureFilter::linear ? GL_LINEAR : GL_NEAREST;
+    e.magFilter = filter == TextureFilter::nearest && !cube ? GL_NEAREST : GL_LINEAR;
+    e.wrap = cube ? GL_CLAMP_TO_EDGE : wrap == TextureWrap::mirrored ? GL_MIRRORED_REPEAT : GL_REPEAT;
+    return e;
+}
+
+// One row of the catalogue: its textures (one, six for an array) and its
+// files (one a texture, six faces for a cube).
+struct CatalogueRow {
+    const char* name;
+    std::string kind;
+    TextureFilter filter;
+    TextureWrap wrap;
+    std::vector<GLuint> textures;
+    std::vector<EmbeddedFile> files;
+};
+
+std::vector<GLuint> texturesOf(GLuint texture) { return {texture}; }
+std::vector<GLuint> texturesOf(const GLuint (&textures)[6]) { return {std::begin(textures), std::end(textures)}; }
+template <size_t count>
+std::vector<EmbeddedFile> filesOf(const std::array<EmbeddedFile, count>& files) {
+    return {files.begin(), files.end()};
+}
+
+std::vector<CatalogueRow> catalogueRows(const CatalogueTextures& t) {
+    std::vector<CatalogueRow> rows;
+#define KALMERION_CATALOGUE_ROW(name, count, kind, filter, wrap, file) \
+    rows.push_back({#name, #kind, TextureFilter::filter, TextureWrap::wrap, texturesOf(t.name), filesOf(file##Files())});
+    KALMERION_CATALOGUE(KALMERION_CATALOGUE_ROW)
+#undef KALMERION_CATALOGUE_ROW
+    return rows;
+}
+
+TEST_F(TextureCatalogue, EveryTextureHasTheSizeOfItsFileAndTheFiltersAndWrapsOfItsRow) {
+    const auto expectTexture = [this](GLenum bindTarget, GLenum levelTarget, const Expected& e) {
+        EXPECT_EQ(level(levelTarget, 0, GL_TEXTURE_WIDTH), e.width);
+        EXPECT_EQ(level(levelTarget, 0, GL_TEXTURE_HEIGHT), e.height);
+        EXPECT_EQ(level(levelTarget, 0, GL_TEXTURE_INTERNAL_FORMAT), e.format);
+        EXPECT_EQ(levelCount(levelTarget), e.levels);
+        if (e.minFilter == GL_LINEAR_MIPMAP_LINEAR) {
+            // Without every level down to 1 x 1 the texture is incomplete
+            // and samples as black.
+            EXPECT_EQ(levelCount(levelTarget), fullChain(e.width, e.height)) << "a complete chain";
+        }
+        EXPECT_EQ(parameter(bindTarget, GL_TEXTURE_MIN_FILTER), e.minFilter);
+        EXPECT_EQ(parameter(bindTarget, GL_TEXTURE_MAG_FILTER), e.magFilter);
+        EXPECT_EQ(parameter(bindTarget, GL_TEXTURE_WRAP_S), e.wrap);
+        EXPECT_EQ(parameter(bindTarget, GL_TEXTURE_WRAP_T), e.wrap);
+        if (bindTarget == GL_TEXTURE_CUBE_MAP) {
+            EXPECT_EQ(parameter(bindTarget, GL_TEXTURE_WRAP_R), e.wrap);
+        }
+    };
+    for (const CatalogueRow& row : catalogueRows(demo->catalogueTextures())) {
+        SCOPED_TRACE(row.name);
+        if (row.kind == "ddsCube" || row.kind == "pngCube") {
+            ASSERT_EQ(row.textures.size(), 1u);
+            ASSERT_EQ(row.files.size(), 6u);
+            ASSERT_NE(row.textures[0], 0u);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, row.textures[0]);
+            for (int face = 0; face < 6; ++face) {
+                SCOPED_TRACE("face " + std::to_string(face));
+                expectTexture(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
+                              expectedOf(row.kind, row.filter, row.wrap, row.files[size_t(face)]));
+            }
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+            continue;
+        }
+        ASSERT_EQ(row.textures.size(), row.files.size());
+        for (size_t i = 0; i < row.textures.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(row.textures[i], 0u);
+            glBindTexture(GL_TEXTURE_2D, row.textures[i]);
+            expectTexture(GL_TEXTURE_2D, GL_TEXTURE_2D, expectedOf(row.kind, row.filter, row.wrap, row.files[i]));
+        }
+    }
+    // The font atlas, beside the catalogue: the text renderer's, linear and
+    // repeated, loaded as the demo's text renderer loads it.
+    SCOPED_TRACE("font atlas");
+    TextRenderer text(platform::glProcAddress);
+    text.init();
+    glBindTexture(GL_TEXTURE_2D, text.fontAtlas);
+    expectTexture(GL_TEXTURE_2D, GL_TEXTURE_2D, expectedOf("png", TextureFilter::linear, TextureWrap::repeat, font()));
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // The cube's chain is made on the processor; this checks it against the

@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,20 +126,14 @@ TEST(MusicPlayer, OnlyARegularFileIsReadAsMusic) {
         ASSERT_EQ(c.make(path.c_str()), 0);
 
         MusicPlayer music;
-        std::future<int> load = startMusicLoad(music, path.c_str(), MusicLoadOptions{});
-        std::future<bool> readable = std::async(std::launch::async, [&path] { return musicFileReadable(path.c_str()); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        const bool answered = load.wait_until(deadline) == std::future_status::ready &&
-                              readable.wait_until(deadline) == std::future_status::ready;
-        if (!answered) {
-            // Let whatever is blocked on the FIFO go, so that the test ends:
-            // a writer that opens and closes gives it an empty read.
-            const int writer = open(path.c_str(), O_WRONLY);
-            if (writer >= 0) close(writer);
-        }
-        EXPECT_TRUE(answered) << "waited on the path";
-        EXPECT_FALSE(readable.get());
-        EXPECT_EQ(load.get(), musicUnreadable);
+        bool readable = true;
+        int loaded = musicLoaded;
+        EXPECT_TRUE(endsWithoutAWriter(path.c_str(), [&] {
+            readable = musicFileReadable(path.c_str());
+            loaded = startMusicLoad(music, path.c_str(), MusicLoadOptions{}).get();
+        })) << "waited on the path";
+        EXPECT_FALSE(readable);
+        EXPECT_EQ(loaded, musicUnreadable);
         EXPECT_EQ(music.pcmBuffer, nullptr);
         rmdir(path.c_str());
         std::remove(path.c_str());
@@ -151,6 +142,23 @@ TEST(MusicPlayer, OnlyARegularFileIsReadAsMusic) {
     EXPECT_TRUE(musicFileReadable(file.c_str()));
     EXPECT_FALSE(musicFileReadable("/nonexistent/music/Meridian.mp3"));
     std::remove(file.c_str());
+}
+
+TEST(MusicPlayer, SampleFrameOfATime) {
+    struct Case {
+        double seconds;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {-1.0, 0},
+        {std::nan(""), 0},
+        {1.0, 44100},
+        {2.5 / 44100.0, 2},  // whole sample frames, rounded down
+        {99.84, 4402944},
+        {1e12, UINT32_MAX},  // beyond any track: past its end, not wrapped round
+    };
+    for (const Case& c : cases) EXPECT_EQ(musicSampleFrameAt(c.seconds), c.expected) << c.seconds << " s";
 }
 
 TEST(MusicPlayer, LoadStartedAheadEndsAsALoadOnThisThread) {

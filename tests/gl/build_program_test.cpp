@@ -1,12 +1,13 @@
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/screen_size.h"
-#include "support/gl_test_harness.h"
 #include "demo/demo.h"
 #include "gl/program_source.h"
+#include "support/gl_test_harness.h"
 #include "platform/platform.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
@@ -265,23 +266,20 @@ TEST_F(BuildProgram, TheFullscreenInputIsAttributeZero) {
     EXPECT_EQ(getAttribLocation(program, "vertex"), 0);
 }
 
-TEST_F(BuildProgram, EveryEmbeddedTextCompilesAndLinks) {
-    struct Program {
-        const char* name;
-        const char* vertex;
-        const char* fragment;
-        const char* geometry;
-    };
-    const Program programs[] = {
-        {"copy texture", fullscreenVertexShader, copyTextureShader, nullptr},
-        {"texture coordinate", fullscreenVertexShader, textureCoordinateShader, nullptr},
-        {"scene style", fullscreenVertexShader, sceneStyleShader, nullptr},
-        {"point quads", pointVertexShader, pointFragmentShader, pointQuadGeometryShader},
-    };
-    for (const Program& p : programs) {
+// Every program text the demo embeds, as its owners list them, compiles and
+// links on the real driver (the build validates each stage alone, with
+// another compiler), each stage with the stages it is listed with.
+TEST_F(BuildProgram, EveryEmbeddedProgramTextCompilesAndLinks) {
+    Demo demo(platform::glProcAddress);
+    for (const ProgramInUse& entry : demo.programList()) {
+        const ProgramSource& source = *entry.source;
         ShaderProgram program = 0;
-        gl.buildProgram(program, p.vertex, p.fragment, p.geometry, p.geometry != nullptr);
-        EXPECT_TRUE(linked(program)) << p.name;
+        const ProgramBuildResult result =
+            buildProgramChecked(gl, program, source.vertex->text, source.fragment->text,
+                                source.geometry != nullptr ? source.geometry->text : nullptr);
+        EXPECT_TRUE(result.ok()) << source.name << ": " << result.compileLogs[0] << result.compileLogs[1]
+                                 << result.compileLogs[2] << result.linkLog;
+        gl.glDeleteProgram(program);
     }
 }
 
@@ -304,21 +302,41 @@ TEST_F(BuildProgram, TheTableResolvesEveryEntry) {
 #undef KALMERION_EXPECT_EMPTY
 }
 
-TEST_F(BuildProgram, EveryProgramOfTheDemoLinks) {
-    // Every program of the running demo (the composite with its two
-    // variants), built by its owner during start-up, at a small size.
-    screenWidth = 32;
-    screenHeight = 18;
+// The programs alive in the context (names share one count with the shader
+// objects, which the builds delete again).
+std::set<GLuint> livePrograms() {
+    auto isProgram = reinterpret_cast<PFNGLISPROGRAMPROC>(platform::glProcAddress("glIsProgram"));
+    std::set<GLuint> programs;
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (isProgram(name) == GL_TRUE) programs.insert(name);
+    }
+    return programs;
+}
+
+// Start-up builds each program the demo lists into its slot, and no program
+// that it does not list: one it did not list would be out of reach of the
+// tools that rebuild programs through the slots.
+TEST_F(BuildProgram, InitBuildsExactlyTheProgramsTheDemoLists) {
+    const std::set<GLuint> before = livePrograms();
+    screenWidth = 64;
+    screenHeight = 36;
     Demo demo(platform::glProcAddress);
     demo.init(nullptr);
     screenWidth = 1280;
     screenHeight = 720;
-    const std::vector<ProgramInUse> programs = demo.programList();
-    EXPECT_EQ(programs.size(), 26u);
-    for (const ProgramInUse& p : programs) {
-        EXPECT_NE(p.program, 0u) << p.source->name;
-        EXPECT_TRUE(linked(p.program)) << p.source->name;
+    std::set<GLuint> made;
+    for (GLuint program : livePrograms()) {
+        if (before.count(program) == 0) made.insert(program);
     }
+    std::set<GLuint> listed;
+    const std::vector<ProgramInUse> programs = demo.programList();
+    for (const ProgramInUse& entry : programs) {
+        EXPECT_NE(entry.program, 0u) << entry.source->name;
+        EXPECT_TRUE(linked(entry.program)) << entry.source->name;
+        listed.insert(entry.program);
+    }
+    EXPECT_EQ(listed.size(), programs.size()) << "a program in two places";
+    EXPECT_EQ(made, listed);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 #include "support/png_file.h"
 #include "support/x11_screen.h"
 
@@ -108,8 +109,8 @@ TEST_F(DebPackage, TheLauncherRunsTheDemoWithItsMusicFromAnyFolder) {
     const std::vector<unsigned long> before = windowsBeforeRunOf("kalmerion");
     // Started from an empty folder: the launcher must find the data itself.
     const std::string elsewhere = makeWorkDir("");
-    DemoProcess demo;
-    ASSERT_TRUE(demo.start(root + "/usr/games/kalmerion", elsewhere));
+    ChildProcess demo;
+    ASSERT_TRUE(demo.start(root + "/usr/games/kalmerion", {}, inOwnFolder(elsewhere)));
     // The dialog: an unnamed window of the program, 300 pixels wide. A
     // loaded machine can take a while to start it.
     unsigned long dialog = 0;

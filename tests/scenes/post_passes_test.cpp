@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/view_planes.h"
@@ -186,31 +187,125 @@ TEST_F(PostPasses, FringeTakesEachChannelWhereItsSampleFalls) {
 // The depth-buffer value of a point at view distance v.
 float depthForDistance(float v) { return (farPlane - farPlane * nearPlane / v) / (farPlane - nearPlane); }
 
-TEST_F(PostPasses, OcclusionOfFlatAndFarDepths) {
-    const int w = 16, h = 12;
+// Ambient occlusion from its formulas, for one pixel of a depth image (w x h,
+// bottom row first) sampled as the pass samples it: nearest texel, clamped.
+class OcclusionReference {
+public:
+    OcclusionReference(const std::vector<float>& depth, int w, int h) : depth_(depth), w_(w), h_(h) {}
+
+    float grey(int x, int y) const {
+        const float u = (x + 0.5f) / w_, v = (y + 0.5f) / h_;
+        // The jitter: 0.0003 times the pair of sine hashes of the pixel.
+        const float jx = 0.0003f * (hash(u, v) * 2.0f - 1.0f), jy = 0.0003f * (hash(v, u) * 2.0f - 1.0f);
+        const float d = linear(u, v);
+        const float stepX = 1.0f / w_ / std::clamp(d, 0.25f, 1.0f) + jx * (1.0f - jx);
+        const float stepY = 1.0f / h_ / std::clamp(d, 0.25f, 1.0f) + jy * (1.0f - jy);
+        float ao = 0.0f;
+        if (d < 0.9f) {
+            // 17 taps on a spiral: the angle turns by pi (3 - sqrt 5) and the
+            // radius grows as sqrt(1 - k) while k falls from 1 - 1/32 by 1/16.
+            const float turn = 3.14159265f * (3.0f - std::sqrt(5.0f));
+            for (int tap = 0; tap <= 16; ++tap) {
+                const float angle = turn * tap, k = 1.0f - 1.0f / 32.0f - tap / 16.0f;
+                const float r = std::sqrt(1.0f - k);
+                ao += tapAt(u, v, std::cos(angle) * r * stepX, std::sin(angle) * r * stepY, d);
+            }
+        }
+        const float grey = 1.0f - ao / 16.0f;
+        const float view = farPlane * nearPlane / (farPlane - depthAt(u, v) * (farPlane - nearPlane));
+        const float fade = std::clamp(view / farPlane, 0.0f, 1.0f);
+        return grey + (1.0f - grey) * fade;
+    }
+
+private:
+    static float hash(float a, float b) {
+        const float x = std::sin(a * 12.9898f + b * 78.233f) * 43758.5f;
+        return x - std::floor(x);
+    }
+    float depthAt(float u, float v) const {
+        const int x = std::clamp(int(std::floor(u * w_)), 0, w_ - 1), y = std::clamp(int(std::floor(v * h_)), 0, h_ - 1);
+        return depth_[size_t(y) * w_ + x];
+    }
+    // 2 near / (far + near - D (far - near)): 1 at the far plane.
+    float linear(float u, float v) const {
+        return 2.0f * nearPlane / (farPlane + nearPlane - depthAt(u, v) * (farPlane - nearPlane));
+    }
+    // How much d1 lies behind d2, on the scale of the taps: a narrow bell
+    // below the threshold 0.4 (in hundredths), a wide one above it, which
+    // also marks the tap as seeing something in front.
+    static float compare(float d1, float d2, bool& inFront) {
+        const float difference = (d1 - d2) * 100.0f;
+        float width = 2.0f;
+        if (difference < 0.4f) {
+            width = 0.3f;
+        } else {
+            inFront = true;
+        }
+        return std::pow(2.7182f, -2.0f * (difference - 0.4f) * (difference - 0.4f) / (width * width));
+    }
+    // A tap reaches (1 - d) 3 times the offset either way; the far side is
+    // looked at only when the near side sees something in front.
+    float tapAt(float u, float v, float dx, float dy, float d) const {
+        const float reach = (1.0f - d) * 3.0f;
+        bool inFront = false;
+        float t = compare(d, linear(u + dx * reach, v + dy * reach), inFront);
+        if (inFront) t += (1.0f - t) * compare(linear(u - dx * reach, v - dy * reach), d, inFront);
+        return t;
+    }
+
+    const std::vector<float>& depth_;
+    int w_, h_;
+};
+
+TEST_F(PostPasses, OcclusionMatchesItsFormulasOnFlatAndShapedDepths) {
+    const int w = 32, h = 24;
     const ShaderProgram ssao = program(ssaoFragmentShader);
+    // Flat surfaces at several distances, and a floor running from 1.5 to 30
+    // units away with a block standing on it at 1.2 and a step up to a wall:
+    // taps that see nearer depths beside them, on one side or both.
+    std::vector<float> floorWithBlock(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float distance = 1.5f + 28.5f * y / (h - 1);
+            if (x >= 10 && x < 16 && y >= 4 && y < 12) distance = 1.2f;
+            if (x >= 24) distance = std::min(distance, 6.0f);
+            floorWithBlock[size_t(y) * w + x] = depthForDistance(distance);
+        }
+    }
+    struct Case {
+        const char* name;
+        std::vector<float> depth;
+    };
+    std::vector<Case> cases = {{"floor with a block", floorWithBlock}};
     for (float distance : {1.0f, 20.0f, 60.0f, 99.0f}) {
-        SCOPED_TRACE(distance);
-        const float depth = depthForDistance(distance);
-        const GLuint depthTexture = uploadFloatTexture(w, h, constantImage(w, h, depth, 0, 0, 1));
+        cases.push_back({"flat", std::vector<float>(size_t(w) * h, depthForDistance(distance))});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" at ") + std::to_string(c.depth[0]));
+        Pixels rgba(c.depth.size() * 4, 1.0f);
+        for (size_t i = 0; i < c.depth.size(); ++i) rgba[i * 4] = c.depth[i];
+        const GLuint depthTexture = uploadFloatTexture(w, h, rgba);
         gl.glUseProgram(ssao);
         bindSampler(gl, ssao, "depthBuffer", 1, GL_TEXTURE_2D, depthTexture);
         const RenderTarget out = target(w, h);
         runPass(ssao, out);
         const Pixels result = readPixels(out);
 
-        // A flat surface: every tap compares equal depths.
-        const float linear = 2.0f * nearPlane / (farPlane + nearPlane - depth * (farPlane - nearPlane));
-        float grey = 1.0f;
-        if (linear < 0.9f) {
-            const float tap = std::pow(2.7182f, -2.0f * 0.16f / 0.09f);
-            grey = 1.0f - 17.0f * tap / 16.0f;
+        const OcclusionReference reference(c.depth, w, h);
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const float expected = reference.grey(x, y), seen = pixelAt(result, w, x, y)[0];
+                if (std::fabs(seen - expected) > 1e-4f && ++mismatches <= 3) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << seen << ", expected " << expected;
+                }
+            }
         }
-        const float view = farPlane * nearPlane / (farPlane - depth * (farPlane - nearPlane));
-        grey = grey + (1.0f - grey) * std::clamp(view / farPlane, 0.0f, 1.0f);
-        for (size_t i = 0; i < result.size(); i += 4) ASSERT_NEAR(result[i], grey, 2e-4f);
+        // A tap that lands within a rounding step of a texel edge may read the
+        // neighbour in one of the two.
+        EXPECT_LE(mismatches, w * h / 100);
     }
-    // Beyond linear depth 0.9 (and every miss): white.
+    // Beyond linear depth 0.9 (the far part of a scene and every miss): white.
     const GLuint far = uploadFloatTexture(w, h, constantImage(w, h, 1.0f, 0, 0, 1));
     gl.glUseProgram(ssao);
     bindSampler(gl, ssao, "depthBuffer", 1, GL_TEXTURE_2D, far);

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "core/screen_size.h"
 #include "core/shader_splice.h"
 #include "gl/fullscreen_pass.h"
 #include "gl/render_targets.h"
 #include "support/gl_test_harness.h"
+#include "support/not_regular_files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -296,6 +298,38 @@ TEST_F(LiveShadersTest, AMissingBlockIsReportedAtItsIncludeAndWatchedUntilItRetu
     pollAfter(milliseconds(1));
     EXPECT_GT(pollAfter(settle), 0);
     EXPECT_TRUE(live->messages().empty());
+}
+
+// A block replaced by something that is not a file (a FIFO left by a tool
+// that probes the folder, a directory) is reported like a missing one and
+// never opened to wait on: a FIFO without a writer would hold the studio
+// for good. The running programs stay, and a file back in its place builds.
+TEST_F(LiveShadersTest, ABlockThatIsNotARegularFileIsReportedWithoutWaitingOnIt) {
+    const std::string block = "shaders/common/sphere_tracer.glsl";
+    const std::string path = (root / block).string();
+    const std::string blockText = readText(root / block);
+    for (const NotRegularFile& c : notRegularFiles) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root / block);
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        int rebuilt = -1;
+        EXPECT_TRUE(endsWithoutAWriter(path.c_str(), [&] {
+            pollAfter(milliseconds(1));
+            rebuilt = pollAfter(settle);
+        })) << "waited on the block";
+        EXPECT_EQ(rebuilt, 0);
+        ASSERT_FALSE(live->messages().empty());
+        for (const LiveShaderMessage& m : live->messages()) {
+            EXPECT_NE(m.text.find("cannot read " + block), std::string::npos) << m.describe();
+        }
+        EXPECT_NE(lattice(), 0u);
+
+        fs::remove(root / block);
+        writeText(root / block, blockText + "// back from " + c.what + "\n");
+        pollAfter(milliseconds(1));
+        EXPECT_GT(pollAfter(settle), 0);
+        EXPECT_TRUE(live->messages().empty());
+    }
 }
 
 TEST_F(LiveShadersTest, ANewNoiseProgramRedrawsTheNoiseTexture) {

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "scenes/post_passes.h"
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 
 namespace {
 
@@ -57,22 +58,12 @@ std::set<std::string> listing(const std::string& folder) {
     return names;
 }
 
-struct Finished {
-    int status = -1;
-    std::string output, errors;
-};
-
-// The studio with `arguments`, started in a folder of its own (its standard
-// streams are files there).
+// The studio with `arguments`, run to its end in a folder of its own.
 Finished runStudio(const std::vector<std::string>& arguments, double seconds) {
-    Finished run;
-    DemoProcess studio;
-    const std::string folder = makeWorkDir("");
-    if (!studio.start(kStudio, folder, kNoDisplay, arguments)) return run;
-    run.status = studio.waitForExit(seconds);
-    run.output = studio.standardOutput();
-    run.errors = studio.standardError();
-    return run;
+    ChildOptions options;
+    options.workDir = makeWorkDir("");
+    options.environment = kNoDisplay;
+    return runProgram(kStudio, arguments, options, seconds);
 }
 
 TEST(StudioProfile, WithoutADisplayWritesARowForEveryMomentAndATableByScene) {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "studio/profile_lane.h"
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 #include "support/png_file.h"
 #include "support/x11_screen.h"
 
@@ -48,7 +49,7 @@ protected:
     void startStudio(const std::vector<std::string>& arguments) {
         workDir = makeWorkDir("");
         ASSERT_FALSE(workDir.empty());
-        ASSERT_TRUE(studio.start(kStudio, workDir, {"SDL_AUDIODRIVER=dummy"}, arguments));
+        ASSERT_TRUE(studio.start(kStudio, arguments, inOwnFolder(workDir, {"SDL_AUDIODRIVER=dummy"})));
         window = waitForWindowNamed("^Kalmerion studio$", 60.0, windowsBefore);
         // Without a window every later step would address window 0.
         ASSERT_NE(window.id, 0u) << "no studio window in 60 s (the studio "
@@ -98,7 +99,7 @@ protected:
     std::vector<unsigned long> windowsBefore;
     std::string workDir;
     TopWindow window;
-    DemoProcess studio;
+    ChildProcess studio;
 };
 
 TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {

@@ -1,11 +1,10 @@
 // The studio's transport: where each key and the strip lands, beat and bar
-// counting, the loop range, and the music's sample offset.
+// counting, and the loop range.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "studio/music_follower.h"
 #include "studio/transport.h"
 #include "timeline/timeline.h"
 
@@ -181,23 +180,6 @@ TEST(Transport, LoopRangeRepeatsAndPlaybackHoldsAtTheEnd) {
     transport.setPlaying(false);
     transport.advance(3.0);
     EXPECT_DOUBLE_EQ(transport.position(), 0.0) << "paused: time stands";
-}
-
-TEST(MusicFollower, SampleOffsetOfATime) {
-    struct Case {
-        double seconds;
-        uint32_t bytes;
-        uint32_t expected;
-    };
-    const Case cases[] = {
-        {0.0, 1000000, 0},
-        {-1.0, 1000000, 0},
-        {1.0, 1000000, 176400},
-        {1.0 / 44100.0 * 2.5, 1000000, 8},  // whole sample frames, rounded down
-        {99.84, 40000000, 17611776},        // 4402944 sample frames
-        {10.0, 1000002, 1000000},           // past the end: the last whole frame
-    };
-    for (const Case& c : cases) EXPECT_EQ(pcmOffsetAt(c.seconds, c.bytes), c.expected) << c.seconds << " s";
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+
+#include "support/child_process.h"
 
 std::string temporaryPath(const std::string& name) { return "/tmp/kalmerion-music-" + std::to_string(getpid()) + "-" + name; }
 
@@ -18,9 +19,9 @@ std::string encodeMp3(const std::string& name, const std::vector<int16_t>& sampl
                                                std::streamsize(samples.size() * 2));
     char khz[16];
     std::snprintf(khz, sizeof khz, "%g", rate / 1000.0);
-    const std::string command = "lame --quiet -r -s " + std::string(khz) + " --signed --little-endian --bitwidth 16 -m " +
-                                (stereo ? "s" : "m") + " -b 128 '" + raw + "' '" + mp3 + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const Finished lame = runProgram("lame", {"--quiet", "-r", "-s", khz, "--signed", "--little-endian", "--bitwidth",
+                                              "16", "-m", stereo ? "s" : "m", "-b", "128", raw, mp3});
+    EXPECT_EQ(lame.status, 0) << "lame: " << lame.errors;
     std::remove(raw.c_str());
     return mp3;
 }

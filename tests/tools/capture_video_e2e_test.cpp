@@ -5,15 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +17,11 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "audio/music_player.h"
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 #include "support/png_file.h"
 
 namespace {
@@ -35,140 +30,28 @@ namespace {
 const std::vector<std::string> kSection = {"--size", "160x90", "--fps", "10", "--from", "100", "--to", "102"};
 constexpr int kSectionFrames = 20;
 
-struct Environment {
-    std::vector<std::string> unset;
-    std::vector<std::pair<std::string, std::string>> set;
-};
+// The capture tool's options: its progress and messages on standard error,
+// on a pipe as a terminal-less caller sees them.
+ChildOptions captureOptions(const std::vector<std::string>& environment = {}) {
+    ChildOptions options;
+    options.environment = environment;
+    options.output = ChildStream::discarded;
+    options.errors = ChildStream::pipe;
+    return options;
+}
 
-// A child process with its standard error on a pipe that the test reads.
-class Child {
-public:
-    bool start(const std::vector<std::string>& arguments, const Environment& environment = {}) {
-        int ends[2];
-        if (pipe(ends) != 0) return false;
-        pid_ = fork();
-        if (pid_ < 0) return false;
-        if (pid_ == 0) {
-            for (const std::string& name : environment.unset) unsetenv(name.c_str());
-            for (const auto& setting : environment.set) setenv(setting.first.c_str(), setting.second.c_str(), 1);
-            const int nothing = open("/dev/null", O_RDWR);
-            dup2(nothing, 0);
-            dup2(nothing, 1);
-            dup2(ends[1], 2);
-            close(ends[0]);
-            close(ends[1]);
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(ends[1]);
-        errors_ = ends[0];
-        return true;
-    }
-
-    // Reads standard error until `piece` shows up or it ends; false then.
-    bool waitForError(const std::string& piece, double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (errorText.find(piece) == std::string::npos) {
-            if (errors_ < 0 || std::chrono::steady_clock::now() > deadline) return false;
-            if (!readSome(100)) return errorText.find(piece) != std::string::npos;
-        }
-        return true;
-    }
-
-    void closeErrors() {
-        if (errors_ >= 0) close(errors_);
-        errors_ = -1;
-    }
-
-    void signal(int number) { kill(pid_, number); }
-
-    // Reads the rest of standard error and waits for the end: the exit
-    // status, 128 + the signal that killed it, or -1 after `seconds`.
-    int wait(double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            if (errors_ >= 0 && !readSome(100)) closeErrors();
-            int status = 0;
-            if (errors_ < 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() > deadline) return -1;
-            if (errors_ < 0) usleep(20000);
-        }
-    }
-
-    ~Child() {
-        closeErrors();
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    std::string errorText;
-
-private:
-    // False at the end of the stream.
-    bool readSome(int milliseconds) {
-        pollfd ready{errors_, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds) <= 0) return true;
-        char buffer[4096];
-        const ssize_t n = read(errors_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        errorText.append(buffer, size_t(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int errors_ = -1;
-};
-
-struct Finished {
-    int status = -1;
-    std::string errors;
-};
-
-Finished runCapture(std::vector<std::string> arguments, const Environment& environment = {},
+Finished runCapture(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
                     double seconds = 100.0) {
-    arguments.insert(arguments.begin(), CAPTURE_PATH);
-    Child child;
-    Finished finished;
-    if (!child.start(arguments, environment)) return finished;
-    finished.status = child.wait(seconds);
-    finished.errors = child.errorText;
-    return finished;
+    return runProgram(CAPTURE_PATH, arguments, captureOptions(environment), seconds);
 }
 
 // What a program (found on the PATH) writes to standard output.
-std::vector<uint8_t> outputOf(const std::vector<std::string>& arguments) {
-    int ends[2];
-    std::vector<uint8_t> output;
-    if (pipe(ends) != 0) return output;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, 0);
-        dup2(ends[1], 1);
-        dup2(nothing, 2);
-        close(ends[0]);
-        close(ends[1]);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(ends[1]);
-    uint8_t buffer[65536];
-    ssize_t n;
-    while ((n = read(ends[0], buffer, sizeof buffer)) > 0) output.insert(output.end(), buffer, buffer + n);
-    close(ends[0]);
-    waitpid(pid, nullptr, 0);
-    return output;
+std::vector<uint8_t> outputOf(const std::vector<std::string>& command) {
+    ChildOptions options;
+    options.errors = ChildStream::discarded;
+    const std::string output =
+        runProgram(command[0], std::vector<std::string>(command.begin() + 1, command.end()), options).output;
+    return std::vector<uint8_t>(output.begin(), output.end());
 }
 
 using Stream = std::map<std::string, std::string>;
@@ -353,7 +236,7 @@ TEST(CaptureVideo, RendersWithoutADisplay) {
     const std::string video = dir + "/headless.mp4";
     std::vector<std::string> arguments = {"--video", video, "--quiet"};
     arguments.insert(arguments.end(), kSection.begin(), kSection.end());
-    const Finished run = runCapture(arguments, {{"DISPLAY", "WAYLAND_DISPLAY"}, {}});
+    const Finished run = runCapture(arguments, {"DISPLAY", "WAYLAND_DISPLAY"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<Stream> streams = probeStreams(video);
     ASSERT_EQ(streams.size(), 2u);
@@ -394,7 +277,7 @@ TEST(CaptureVideo, BadInputIsOneLineAndAStatusBeforeAnyRendering) {
     const std::string video = dir + "/never.mp4";
     struct Case {
         std::vector<std::string> arguments;
-        Environment environment;
+        std::vector<std::string> environment;
         int status;
         std::string message;
     };
@@ -404,7 +287,7 @@ TEST(CaptureVideo, BadInputIsOneLineAndAStatusBeforeAnyRendering) {
         {{"--video", video, "--fps", "many"}, {}, 2, "--fps wants a whole number"},
         {{"--video", dir + "/never.avi"}, {}, 2, "cannot tell the format"},
         {{"--video", video, "--speed", "2"}, {}, 2, "unknown option '--speed'"},
-        {{"--video", video}, {{}, {{"PATH", dir}}}, 1, "ffmpeg is not on the PATH"},
+        {{"--video", video}, {"PATH=" + dir}, 1, "ffmpeg is not on the PATH"},
         {{"--video", dir + "/no/such/folder.mp4"}, {}, 1, "cannot write " + dir + "/no/such/folder.mp4: No such file"},
         {{"--video", "/proc/never.mp4"}, {}, 1, "cannot write /proc/never.mp4"},
         {{"--video", dir}, {}, 2, "cannot tell the format"},
@@ -439,16 +322,17 @@ void expectWholeFile(const std::string& video, long frames) {
 TEST(CaptureVideo, CtrlCStopsAndLeavesAPlayableFile) {
     const std::string dir = makeWorkDir("");
     const std::string video = dir + "/stopped.mp4";
-    Child child;
-    ASSERT_TRUE(child.start({CAPTURE_PATH, "--video", video, "--size", "160x90", "--fps", "10", "--from", "100",
-                             "--to", "130"}));
+    ChildProcess child;
+    ASSERT_TRUE(child.start(CAPTURE_PATH, {"--video", video, "--size", "160x90", "--fps", "10", "--from", "100",
+                                           "--to", "130"},
+                            captureOptions()));
     // Progress on a pipe comes as lines, every 5 percent of 300 frames.
-    ASSERT_TRUE(child.waitForError("capture: frame 15 of 300", 90.0)) << child.errorText;
+    ASSERT_TRUE(child.waitForError("capture: frame 15 of 300", 90.0)) << child.standardError();
     child.signal(SIGINT);
-    EXPECT_EQ(child.wait(60.0), 128 + SIGINT) << child.errorText;
-    EXPECT_NE(child.errorText.find(" of 300 frames; " + video + " plays up to there"), std::string::npos)
-        << child.errorText;
-    const long frames = framesReported(child.errorText);
+    EXPECT_EQ(child.waitForExit(60.0), 128 + SIGINT) << child.standardError();
+    EXPECT_NE(child.standardError().find(" of 300 frames; " + video + " plays up to there"), std::string::npos)
+        << child.standardError();
+    const long frames = framesReported(child.standardError());
     EXPECT_GE(frames, 15);
     EXPECT_LT(frames, 300);
     expectWholeFile(video, frames);
@@ -457,12 +341,13 @@ TEST(CaptureVideo, CtrlCStopsAndLeavesAPlayableFile) {
 TEST(CaptureVideo, AClosedProgressPipeStopsAndLeavesAPlayableFile) {
     const std::string dir = makeWorkDir("");
     const std::string video = dir + "/unwatched.mp4";
-    Child child;
-    ASSERT_TRUE(child.start({CAPTURE_PATH, "--video", video, "--size", "160x90", "--fps", "10", "--from", "100",
-                             "--to", "130"}));
-    ASSERT_TRUE(child.waitForError("capture: frame 15 of 300", 90.0)) << child.errorText;
-    child.closeErrors();  // as `capture ... 2>&1 | head -1` does
-    EXPECT_EQ(child.wait(90.0), 128 + SIGPIPE);
+    ChildProcess child;
+    ASSERT_TRUE(child.start(CAPTURE_PATH, {"--video", video, "--size", "160x90", "--fps", "10", "--from", "100",
+                                           "--to", "130"},
+                            captureOptions()));
+    ASSERT_TRUE(child.waitForError("capture: frame 15 of 300", 90.0)) << child.standardError();
+    child.stopReadingErrors();  // as `capture ... 2>&1 | head -1` does
+    EXPECT_EQ(child.waitForExit(90.0), 128 + SIGPIPE);
     const std::vector<Stream> streams = probeStreams(video);
     ASSERT_EQ(streams.size(), 2u);
     const long frames = std::atol(streams[0].at("nb_read_frames").c_str());

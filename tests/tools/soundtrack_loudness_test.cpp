@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/child_process.h"
+
 namespace {
 
 // The figure after `label` in the summary ffmpeg's ebur128 filter prints at
@@ -25,15 +27,14 @@ bool summaryFigure(const std::string& output, const std::string& label, double& 
 }
 
 TEST(Soundtrack, LoudnessAndTruePeakOfTheBuiltMp3) {
-    const std::string command = std::string("ffmpeg -nostdin -hide_banner -nostats -i '") + MUSIC_PATH +
-                                "' -af ebur128=peak=true -f null - 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    // The meter writes its figures on standard error.
+    ChildOptions options;
+    options.output = ChildStream::discarded;
+    const Finished run = runProgram(
+        "ffmpeg", {"-nostdin", "-hide_banner", "-nostats", "-i", MUSIC_PATH, "-af", "ebur128=peak=true", "-f", "null", "-"},
+        options);
+    const std::string& output = run.errors;
+    ASSERT_EQ(run.status, 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
 
     double loudness = 0, truePeak = 0;
     ASSERT_TRUE(summaryFigure(output, "I:", loudness)) << output;

@@ -1,31 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace {
 
-struct ToolRun {
-    std::string output;
-    int status = -1;
-};
-
-// Runs the dump tool with `input` on standard input; stderrToo merges the
-// tool's standard error into the captured output.
-ToolRun runDump(const std::string& input, bool stderrToo = false) {
-    std::string command = "printf '" + input + "' | " TIMELINE_DUMP_PATH;
-    if (stderrToo) command += " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+// Runs the dump tool with `input` on its standard input.
+Finished runDump(const std::string& input) {
+    ChildOptions options;
+    options.input = input;
+    return runProgram(TIMELINE_DUMP_PATH, {}, options, 60.0);
 }
 
 int countLines(const std::string& s) {
@@ -35,8 +20,9 @@ int countLines(const std::string& s) {
 }
 
 TEST(TimelineDump, PrintsOneJsonObjectPerTime) {
-    const ToolRun run = runDump("0.05\\n30.72\\n\\n100\\n");
+    const Finished run = runDump("0.05\n30.72\n\n100\n");
     ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
     ASSERT_EQ(countLines(run.output), 3);
 
     const std::string first = run.output.substr(0, run.output.find('\n'));
@@ -60,7 +46,7 @@ TEST(TimelineDump, PrintsOneJsonObjectPerTime) {
 
 TEST(TimelineDump, UnwrittenParametersAreNull) {
     // Starting inside the picture scene: it writes only its fades and overlay.
-    const ToolRun run = runDump("35\\n");
+    const Finished run = runDump("35\n");
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("\"sceneId\":7"), std::string::npos);
     EXPECT_NE(run.output.find("\"motionValue\":null"), std::string::npos);
@@ -73,7 +59,7 @@ TEST(TimelineDump, UnwrittenParametersAreNull) {
 TEST(TimelineDump, StartsFromTheDemosInitialCamera) {
     // The picture scene places no camera: the eye is still where start-up
     // put it, scene 3's camera position, as in the running demo.
-    const ToolRun run = runDump("35\\n");
+    const Finished run = runDump("35\n");
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("\"sceneId\":7"), std::string::npos);
     EXPECT_NE(run.output.find("\"cameraEye\":[0.100000001,0.100000001,-10.1000004]"), std::string::npos)
@@ -86,23 +72,23 @@ TEST(TimelineDump, RejectsBadInputWithStatusTwo) {
         const char* message;
     };
     const Case cases[] = {
-        {"1\\nabc\\n", "line 2: not a time"},
-        {"1.5x\\n", "line 1: not a time"},
-        {"nan\\n", "line 1: not a time"},
-        {"1e99\\n", "line 1: not a time"},
-        {"5\\n4.5\\n", "line 2: time 4.5 is before the previous time 5"},
+        {"1\nabc\n", "line 2: not a time"},
+        {"1.5x\n", "line 1: not a time"},
+        {"nan\n", "line 1: not a time"},
+        {"1e99\n", "line 1: not a time"},
+        {"5\n4.5\n", "line 2: time 4.5 is before the previous time 5"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = runDump(c.input, true);
+        const Finished run = runDump(c.input);
         EXPECT_EQ(run.status, 2) << c.input;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.input << " -> " << run.output;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.input << " -> " << run.errors;
     }
 }
 
 TEST(TimelineDump, EqualTimesAndEmptyInputAreFine) {
     EXPECT_EQ(runDump("").status, 0);
     EXPECT_EQ(runDump("").output, "");
-    const ToolRun run = runDump("2\\n2\\n");
+    const Finished run = runDump("2\n2\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(countLines(run.output), 2);
 }

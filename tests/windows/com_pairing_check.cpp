@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/mp3_decoder.h"
+#include "core/regular_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -25,13 +26,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> music;
-    if (FILE* file = std::fopen(argv[1], "rb")) {
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) music.insert(music.end(), chunk, chunk + n);
-        std::fclose(file);
-    }
-    if (music.empty()) {
+    if (readRegularFile(argv[1], music) != RegularFileRead::read || music.empty()) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }

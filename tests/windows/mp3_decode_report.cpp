@@ -12,22 +12,18 @@
 #include <vector>
 
 #include "audio/mp3_decoder.h"
+#include "core/regular_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: mp3_decode_report <file.mp3> <out.pcm>\n");
         return 2;
     }
-    FILE* file = std::fopen(argv[1], "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    std::vector<uint8_t> bytes;
+    if (readRegularFile(argv[1], bytes) != RegularFileRead::read) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(file);
 
     double seconds = 0.0;
     if (!mp3Duration(bytes.data(), bytes.size(), seconds)) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/mp3_decoder.h"
+#include "core/regular_file.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ constexpr long kLargestLag = 2 * kRate;       // frames either way
 constexpr long kProbeFrames = 8192;           // the stretch matched
 constexpr long kProbeStart = 30 * kRate;      // well inside the music
 constexpr int kTolerance = 2;                 // per sample, in 16-bit steps
-
-bool readFile(const char* path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(file);
-    return true;
-}
 
 std::vector<int16_t> samplesOf(const std::vector<uint8_t>& pcm) {
     std::vector<int16_t> samples(pcm.size() / 2);
@@ -64,7 +55,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> mp3, windowsPcm;
-    if (!readFile(argv[1], mp3) || !readFile(argv[2], windowsPcm)) {
+    if (readRegularFile(argv[1], mp3) != RegularFileRead::read ||
+        readRegularFile(argv[2], windowsPcm) != RegularFileRead::read) {
         std::fprintf(stderr, "cannot read the inputs\n");
         return 2;
     }

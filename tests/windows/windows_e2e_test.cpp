@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "assets/png_decoder.h"
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 #include "support/x11_screen.h"
 #include "support/not_regular_files.h"
 
@@ -89,7 +90,7 @@ protected:
         // Wine's own errors (not its notes on unimplemented parts) go to the
         // program's standard error, so that a failed start says why.
         environment = {"KALMERION_WINDOWS_PROGRAM=" + program, "WINEDEBUG=fixme-all"};
-        ASSERT_TRUE(demo.start(kRunner, workDir, environment));
+        ASSERT_TRUE(demo.start(kRunner, {}, inOwnFolder(workDir, environment)));
         dialog = waitForDialog(60.0);
         ASSERT_NE(dialog.id, 0u) << "no setup dialog appeared; stderr: " << demo.standardError() << windowList();
     }
@@ -131,7 +132,7 @@ protected:
     std::vector<std::string> environment;  // kept alive for the child's putenv
     std::string workDir;
     TopWindow dialog;
-    DemoProcess demo;
+    ChildProcess demo;
 };
 
 TEST_F(WindowsEndToEnd, TheDialogListsTheScreenAndEnterStartsAWindowedRunThatEscapeEnds) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/demo_process.h"
+#include "support/child_process.h"
+#include "support/window_driving.h"
 #include "support/png_file.h"
 
 namespace {

@@ -59,11 +59,6 @@ bool outputWritable(const std::string& path, std::string& reason) {
     return true;
 }
 
-bool readableFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = requestStop;

@@ -21,9 +21,6 @@ std::string builtSoundtrack();
 // for the trial is removed again. False with the reason.
 bool outputWritable(const std::string& path, std::string& reason);
 
-// A regular file that this process may read.
-bool readableFile(const std::string& path);
-
 // Ctrl+C, SIGTERM and SIGHUP set a flag instead of ending the process, once:
 // a second one gets the default action back and ends it at once.
 void catchStopSignals();

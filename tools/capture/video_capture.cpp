@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "demo/demo.h"
 #include "demo/frame_replay.h"
 #include "platform/platform.h"
@@ -46,7 +47,7 @@ int runVideoCapture(const VideoOptions& options) {
     }
     const bool sound = !options.format->audioCodec.empty();
     const std::string music = options.musicPath.empty() ? builtSoundtrack() : options.musicPath;
-    if (sound && !readableFile(music)) {
+    if (sound && !regularFileReadable(music)) {
         reportFailure("cannot read the soundtrack " + music + " (build the music target, or name one with --music)");
         return captureFailed;
     }

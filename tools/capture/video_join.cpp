@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/regular_file.h"
 #include "tools/capture/capture_files.h"
 #include "tools/capture/capture_progress.h"
 #include "tools/capture/ffmpeg_arguments.h"
@@ -55,7 +56,7 @@ int runVideoJoin(const VideoOptions& options) {
     for (const std::string& path : options.joinParts) {
         NamedPart named{path, {}};
         std::string report, reason;
-        if (!readableFile(path)) {
+        if (!regularFileReadable(path)) {
             reportFailure("cannot read the part " + path);
             return captureFailed;
         }
@@ -78,7 +79,7 @@ int runVideoJoin(const VideoOptions& options) {
     const VideoOptions render = joinedRender(parts.front().stamp, options);
     const bool sound = !render.format->audioCodec.empty();
     const std::string music = render.musicPath.empty() ? builtSoundtrack() : render.musicPath;
-    if (sound && !readableFile(music)) {
+    if (sound && !regularFileReadable(music)) {
         reportFailure("cannot read the soundtrack " + music + " (build the music target, or name one with --music)");
         return captureFailed;
     }

@@ -1,5 +1,6 @@
-// The SDL backend's audio device: every device the music player opens is
-// closed again, whatever order play, decode and stop come in.
+// The SDL backend's audio device under the music player: every device it
+// opens is closed again, whatever order play, decode and stop come in, and
+// what the studio's holds and seeks make it play.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "audio/music_player.h"
 #include "platform/platform.h"
+#include "support/disk_audio.h"
 #include "support/mp3_fixture.h"
 
 namespace {
@@ -57,61 +59,81 @@ TEST(MusicPlayer, PlayingTwiceOrDecodingAgainLeavesNoDeviceBehind) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
-// Holding and seeking, as the studio's transport does: what the device
-// plays (SDL's disk driver writes it to a file) is a stretch from the start
-// at most, silence while held, then the buffer from the sample frame sought,
-// without a gap or a repeat.
-TEST(AudioPlayback, PlaysFromTheSampleFrameSoughtAfterAHold) {
-    const std::string output = testing::TempDir() + "kalmerion-disk-audio.raw";
-    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "disk", 1), 0);
-    ASSERT_EQ(setenv("SDL_DISKAUDIOFILE", output.c_str(), 1), 0);
-    // Each stereo frame holds its own number (1 to 30000, then again), both channels.
+// Holding, resuming and playing from a sample frame, as the studio's
+// transport does, heard through SDL's disk driver: each start in the track
+// where it was asked for, whole frames only, nothing of the track before a
+// start from a closed player, silence while held, and a hold going on
+// where it stood.
+TEST(MusicPlayer, HoldsResumesAndPlaysFromASampleFrame) {
     constexpr uint32_t kFrames = 44100 * 6;
-    std::vector<int16_t> pcm(size_t(kFrames) * 2);
-    auto valueOf = [](uint32_t frame) { return static_cast<int16_t>(1 + frame % 30000); };
-    for (uint32_t i = 0; i < kFrames; ++i) pcm[2 * i] = pcm[2 * i + 1] = valueOf(i);
-
     constexpr uint32_t kSought = 100003;  // an odd frame: whole frames, never half of one
-    platform::AudioPlayback* playback =
-        platform::openAudioPlayback(reinterpret_cast<const uint8_t*>(pcm.data()), kFrames * 4);
-    ASSERT_NE(playback, nullptr) << "the disk driver opens";
-    platform::holdAudioPlayback(playback, true);
-    platform::seekAudioPlayback(playback, kSought * 4 + 2);  // inside the frame: rounded down
-    SDL_Delay(150);
-    platform::holdAudioPlayback(playback, false);
-    SDL_Delay(400);
-    platform::closeAudioPlayback(playback);
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
+    constexpr uint32_t kWhile = 4410;     // frames heard between two steps
+    enum class Action { play, hold, resume, playFrom };
+    struct Step {
+        Action action;
+        uint32_t frame;  // for playFrom
+        uint32_t heard;  // frames written before the next step
+    };
+    struct Run {
+        uint32_t firstFrame;
+        uint32_t frames;  // 0: as long as it lasted
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<Run> runs;  // the track's runs (trackRuns) heard, in order
+        bool heldBetween;       // a silence between two runs of the track
+    };
+    const Case cases[] = {
+        {"from a closed player", {{Action::playFrom, kSought, kWhile}}, {{kSought, 0}}, false},
+        {"while playing", {{Action::play, 0, kWhile}, {Action::playFrom, kSought, kWhile}}, {{0, 0}, {kSought, 0}}, false},
+        {"while held",
+         {{Action::play, 0, kWhile}, {Action::hold, 0, 2 * kWhile}, {Action::playFrom, kSought, kWhile}},
+         {{0, 0}, {kSought, 0}},
+         true},
+        {"held, then resumed", {{Action::play, 0, kWhile}, {Action::hold, 0, 2 * kWhile}, {Action::resume, 0, kWhile}},
+         {{0, 0}},
+         true},
+        {"to the end, then silence", {{Action::playFrom, kFrames - kWhile, 3 * kWhile}}, {{kFrames - kWhile, kWhile}}, false},
+        {"from past the end", {{Action::playFrom, kFrames + 10, kWhile}}, {}, false},
+        {"held or resumed with no device open", {{Action::hold, 0, 0}, {Action::resume, 0, 0}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskAudio disk;
+        MusicPlayer music;
+        giveNumberedTrack(music, kFrames);
+        for (const Step& step : c.steps) {
+            switch (step.action) {
+                case Action::play: music.play(); break;
+                case Action::hold: music.hold(); break;
+                case Action::resume: music.resume(); break;
+                case Action::playFrom: music.playFrom(step.frame); break;
+            }
+            ASSERT_TRUE(disk.waitForFrames(step.heard)) << "the device wrote nothing more";
+        }
+        if (c.runs.empty() && c.steps.back().heard == 0) {
+            EXPECT_EQ(music.waveOutHandle, nullptr) << "a device opened";
+        }
+        music.stop();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 
-    std::ifstream in(output, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(output.c_str());
-    std::vector<int16_t> played(bytes.size() / 2);
-    std::memcpy(played.data(), bytes.data(), played.size() * 2);
-    ASSERT_GT(played.size(), 44100u / 2) << "the driver wrote too little to judge";
-
-    size_t i = 0;
-    uint32_t fromStart = 0;  // frames played before the hold took effect
-    while (i + 1 < played.size() && played[i] == valueOf(fromStart) && played[i + 1] == valueOf(fromStart)) {
-        i += 2;
-        ++fromStart;
+        const std::vector<PlayedStretch> played = disk.stretches();
+        for (const PlayedStretch& s : played) EXPECT_NE(s.kind, PlayedStretch::noise) << "at " << s.firstFrame;
+        const std::vector<PlayedStretch> runs = trackRuns(played);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].firstFrame, c.runs[i].firstFrame) << "run " << i;
+            if (c.runs[i].frames != 0) {
+                EXPECT_EQ(runs[i].frames, c.runs[i].frames) << "run " << i;
+            }
+        }
+        // The device writes in buffers of 2048 frames; a hold silences at
+        // least one of them.
+        if (c.heldBetween) {
+            EXPECT_GE(longestGapInTheTrack(played), 2048u);
+        }
     }
-    size_t silent = 0;
-    while (i + 1 < played.size() && played[i] == 0 && played[i + 1] == 0) {
-        i += 2;
-        ++silent;
-    }
-    EXPECT_LT(fromStart, 44100u / 5) << "the hold came late";
-    uint32_t after = 0;
-    while (i + 1 < played.size() && played[i] == valueOf(kSought + after) && played[i + 1] == valueOf(kSought + after)) {
-        i += 2;
-        ++after;
-    }
-    EXPECT_GT(after, 44100u / 10) << "the sought frames did not follow (" << fromStart << " from the start, "
-                                  << silent << " silent)";
-    // Only silence may follow (the device closing between two buffers).
-    for (; i < played.size(); ++i) ASSERT_EQ(played[i], 0) << "at sample " << i << " of " << played.size();
 }
 
 }  // namespace

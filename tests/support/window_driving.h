@@ -1,43 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
+// Driving a program's windows as a person would, through the X server and
+// its tools (xdotool), and a fresh folder to run the program in.
 
 #include <string>
 #include <vector>
 
 #include "support/x11_screen.h"
-
-// The real demo executable, started in a working folder of its own, and the
-// X tools (xdotool) that drive it as a person would.
-class DemoProcess {
-public:
-    // Starts the executable with `workDir` as its working folder and the
-    // arguments given; standard output and error go to files in that folder.
-    // Each entry of `environment` is NAME=value to set, or a bare NAME to
-    // remove.
-    bool start(const std::string& executable, const std::string& workDir,
-               const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {});
-
-    // What the process wrote to standard output so far.
-    std::string standardOutput() const;
-
-    // Waits up to `seconds` for the process to end; its exit status, or -1
-    // when it is still running (it is then killed) or died of a signal. A
-    // process that has already ended (seen by running()) answers at once.
-    int waitForExit(double seconds);
-
-    std::string standardError() const;
-    bool running();
-    ~DemoProcess();
-
-private:
-    pid_t pid_ = -1;
-    int exitStatus_ = -1;
-    std::string workDir_;
-};
-
-// Runs a shell command and returns what it printed (trailing newline removed).
-std::string runCommand(const std::string& command);
 
 // The visible top-level windows of a WM_CLASS class.
 std::vector<TopWindow> visibleWindowsOfClass(const std::string& className);
