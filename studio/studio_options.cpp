@@ -92,8 +92,8 @@ std::string studioUsage(const char* program) {
            "  --profile FILE    no window: render the exact frame every SECONDS (default " +
            figure(StudioOptions().profileEvery) + ") from 0 to\n"
            "                    " + figure(productionEndTime) +
-           " s at the size, write each frame's time and its passes' to FILE\n"
-           "                    (CSV, ms), print the median and maximum by scene, and exit\n"
+           " s at --size, write each frame's time and its passes' to FILE (CSV,\n"
+           "                    wall and CPU ms), print the median and maximum by scene, and exit\n"
            "  --every SECONDS   the profile's step, " + figure(1.0 / seekFramesPerSecond) + " (one frame) to " +
            figure(productionEndTime) + ", in the window (P) too\n"
            "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
