@@ -14,6 +14,7 @@
 
 #include "scenes/post_passes.h"
 #include "support/child_process.h"
+#include "support/csv_fields.h"
 #include "support/window_driving.h"
 
 namespace {
@@ -34,22 +35,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-// The fields of a CSV line, quotes undone.
-std::vector<std::string> csvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;  // the profile's names hold no quotes
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
 }
 
 std::set<std::string> listing(const std::string& folder) {

@@ -16,32 +16,13 @@
 #include <vector>
 
 #include "studio/profile.h"
+#include "support/csv_fields.h"
 #include "studio/studio_options.h"
 #include "timeline/production_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The fields of one CSV line, quotes undone.
-std::vector<std::string> csvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
