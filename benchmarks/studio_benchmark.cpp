@@ -19,30 +19,14 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "core/clocks.h"
-#include "core/median.h"
+#include "median_runs.h"
 #include "platform/platform.h"
 #include "studio/transport.h"
 
 namespace {
 
-struct Measured {
-    double wall = 0.0, processor = 0.0;
-};
-
-template <class Work>
-Measured measure(int runs, Work&& work) {
-    std::vector<double> wall, processor;
-    for (int run = 0; run < runs; ++run) {
-        glFinish();
-        const double w0 = wallMilliseconds(), p0 = processMilliseconds();
-        work();
-        glFinish();
-        wall.push_back(wallMilliseconds() - w0);
-        processor.push_back(processMilliseconds() - p0);
-    }
-    return Measured{median(wall), median(processor)};
-}
+// The GPU's work counted in every run.
+void finishGl() { glFinish(); }
 
 }  // namespace
 
@@ -85,12 +69,13 @@ int main(int argc, char** argv) {
     targets.push_back({"the last frame", static_cast<long>(productionEndTime * seekFramesPerSecond)});
     for (const Target& target : targets) {
         const float t = seekFrameTime(target.frame);
-        const Measured timeline = measure(runs, [&] {
+        const auto fromZero = [&] {
             Timeline fresh;
             fresh.initTimeline();
             fresh.runTimelineTo(t, static_cast<float>(seekFramesPerSecond));
-        });
-        const Measured seek = measure(runs, [&] { demo.replayTo(t, seekFramesPerSecond); });
+        };
+        const MedianTimes timeline = medianOfRuns(runs, fromZero, finishGl);
+        const MedianTimes seek = medianOfRuns(runs, [&] { demo.replayTo(t, seekFramesPerSecond); }, finishGl);
         std::printf("| %s | %.2f s | %.2f | %.0f | %.0f |\n", target.name.c_str(), static_cast<double>(t),
                     timeline.wall, seek.wall, seek.processor);
         std::fflush(stdout);

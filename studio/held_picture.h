@@ -22,6 +22,8 @@ public:
     // The held picture as RGB bytes, bottom row first.
     void readRgb(std::vector<uint8_t>& rgb);
 
+    // The texture that holds it (8 bits a channel), remade by resize.
+    GLuint texture() const { return texture_; }
     int width() const { return width_; }
     int height() const { return height_; }
 

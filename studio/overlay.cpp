@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
-
-const ImU32 kSectionColours[sceneCount + 1] = {
-    IM_COL32(60, 60, 60, 220),   IM_COL32(120, 70, 50, 220),  IM_COL32(60, 110, 140, 220),
-    IM_COL32(70, 90, 150, 220),  IM_COL32(140, 140, 150, 220), IM_COL32(90, 60, 130, 220),
-    IM_COL32(50, 120, 90, 220),  IM_COL32(150, 120, 60, 220),
-};
-
 void vectorRow(const char* name, const Vec3& v) {
     ImGui::Text("%-9s %8.3f %8.3f %8.3f", name, static_cast<double>(v.x), static_cast<double>(v.y),
                 static_cast<double>(v.z));
@@ -34,73 +25,16 @@ const char* sceneName(int sceneId) {
     return sceneId >= 1 && sceneId <= sceneCount ? names[sceneId] : names[0];
 }
 
-void drawTimelineStrip(Transport& transport, float raisedBy) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const float width = io.DisplaySize.x;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, io.DisplaySize.y - timelineStripHeight - raisedBy));
-    ImGui::SetNextWindowSize(ImVec2(width, timelineStripHeight));
-    ImGui::SetNextWindowBgAlpha(0.75f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("timeline", nullptr, kFixedWindow);
-    ImGui::PopStyleVar();
-
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("strip", ImVec2(width, timelineStripHeight));
-    if (ImGui::IsItemActive()) {
-        const float fraction = std::clamp((io.MousePos.x - origin.x) / width, 0.0f, 1.0f);
-        const long frame = seekFrameNear(fraction * productionEndTime);
-        if (std::fabs(transport.position() - seekFrameTime(frame)) > 1e-6) transport.seekToFrame(frame);
-    }
-
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    auto xOf = [&](double seconds) { return origin.x + static_cast<float>(seconds / productionEndTime) * width; };
-    const float blocksTop = origin.y + 18.0f, bottom = origin.y + timelineStripHeight;
-    for (int i = 0; i < sceneCount; ++i) {
-        const Scene scene = sceneSections[i].scene;
-        const double start = seekFrameTime(sceneStartFrame(scene));
-        const double end = i + 1 < sceneCount ? seekFrameTime(sceneStartFrame(sceneSections[i + 1].scene))
-                                              : productionEndTime;
-        const int number = static_cast<int>(scene);
-        draw->AddRectFilled(ImVec2(xOf(start), blocksTop), ImVec2(xOf(end), bottom), kSectionColours[number]);
-        char label[48];
-        std::snprintf(label, sizeof label, "%d %s", number, sceneName(number));
-        draw->PushClipRect(ImVec2(xOf(start), blocksTop), ImVec2(xOf(end), bottom), true);
-        draw->AddText(ImVec2(xOf(start) + 4.0f, blocksTop + 8.0f), IM_COL32(255, 255, 255, 255), label);
-        draw->PopClipRect();
-    }
-    // The ruler: a tick every bar, a longer one with its beat number every 16 beats.
-    const double beatSeconds = static_cast<double>(seekFramesPerBeat) / seekFramesPerSecond;
-    for (int beat = 0; beat * beatSeconds <= productionEndTime; beat += beatsPerBar) {
-        const float x = xOf(beat * beatSeconds);
-        const bool major = beat % 16 == 0;
-        draw->AddLine(ImVec2(x, blocksTop - (major ? 10.0f : 4.0f)), ImVec2(x, blocksTop),
-                      IM_COL32(200, 200, 200, major ? 255 : 140));
-        if (major && beat % 64 == 0) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%d", beat);
-            draw->AddText(ImVec2(x + 2.0f, origin.y), IM_COL32(200, 200, 200, 255), text);
-        }
-    }
-    const LoopRange& loop = transport.loop();
-    if (loop.set) {
-        draw->AddRectFilled(ImVec2(xOf(loop.in), origin.y), ImVec2(xOf(loop.out), bottom),
-                            IM_COL32(255, 220, 80, 60));
-    }
-    const float cursor = xOf(transport.position());
-    draw->AddLine(ImVec2(cursor, origin.y), ImVec2(cursor, bottom), IM_COL32(255, 60, 60, 255), 2.0f);
-    ImGui::End();
-}
-
 void drawInspector(const InspectorView& view) {
     const Timeline& timeline = view.timeline;
     const double t = view.transport.position();
     const ImGuiIO& io = ImGui::GetIO();
     // Both windows stay clear of the strip, scrolling when the window is small.
-    const float tallest = std::max(80.0f, io.DisplaySize.y - view.bottomBand - 16.0f);
+    const float tallest = std::max(80.0f, io.DisplaySize.y - view.bottomPanelHeight - 16.0f);
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
     ImGui::SetNextWindowBgAlpha(0.8f);
-    ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Begin(inspectorWindowTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     const BarBeat barBeat = barBeatAt(t);
     ImGui::Text("time %8.3f s   beat %7.2f   bar %d beat %d", t, beatAt(t), barBeat.bar, barBeat.beat);
     ImGui::Text("%s%s", view.transport.playing() ? "playing" : "paused",
@@ -139,7 +73,7 @@ void drawInspector(const InspectorView& view) {
     }
     ImGui::End();
 
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8.0f, io.DisplaySize.y - view.bottomBand - 8.0f),
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8.0f, io.DisplaySize.y - view.bottomPanelHeight - 8.0f),
                             ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
     ImGui::SetNextWindowBgAlpha(0.8f);

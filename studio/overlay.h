@@ -7,25 +7,21 @@
 #include "studio/pass_timer.h"
 #include "studio/transport.h"
 
-// The studio's Dear ImGui overlay: the timeline strip along the bottom, the
-// inspector and the timing chart. Drawn between the platform's overlay frame
-// calls.
+// The studio's Dear ImGui overlay: the inspector and the timing chart (the
+// strip along the bottom is the TimelinePanel's). Drawn between the
+// platform's overlay frame calls.
 
 // A short name for each scene, by scene number.
 const char* sceneName(int sceneId);
-
-// The strip: sections as labelled blocks, a bar ruler, the loop range and
-// the position. A click or drag on it seeks the transport. The strip's
-// height in pixels. It stands `raisedBy` pixels above the window's bottom
-// edge, for a lane under it.
-constexpr float timelineStripHeight = 56.0f;
-void drawTimelineStrip(Transport& transport, float raisedBy);
 
 // The wall times the studio measures itself.
 struct StudioTimes {
     double frameMilliseconds = 0.0;  // a drawn frame, averaged over the last ten
     double seekMilliseconds = 0.0;   // the last seek, from its key to the new picture
 };
+
+// The inspector's window, which other parts of the studio add sections to.
+constexpr const char* inspectorWindowTitle = "Inspector";
 
 struct InspectorView {
     const Timeline& timeline;  // as the picture was drawn (the free camera in place)
@@ -34,8 +30,7 @@ struct InspectorView {
     bool freeCamera = false;
     const StudioTimes& times;
     const PassTimer& timer;
-    // What the strip and any lane under it take at the window's bottom.
-    float bottomBand = timelineStripHeight;
+    float bottomPanelHeight = 0.0f;  // the strip and the lanes, which the windows stay clear of
 };
 void drawInspector(const InspectorView& view);
 // The errors alone, shown even with the inspector closed.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "studio/overlay.h"
 #include "studio/profile.h"
 #include "studio/profile_run.h"
 
@@ -17,11 +18,68 @@ const ImU32 kBar = IM_COL32(110, 150, 200, 230);
 const ImU32 kSlowBar = IM_COL32(255, 110, 60, 255);
 const ImU32 kText = IM_COL32(230, 230, 230, 255);
 
-void drawSlowestList(const std::vector<ProfileFrame>& frames, const std::vector<size_t>& slowest,
-                     Transport& transport) {
+}  // namespace
+
+void drawProfileLane(const ProfileRun& run, const StripZoom& zoom, float x, float y, float width) {
     const ImGuiIO& io = ImGui::GetIO();
-    const float top = profileListRowCentre(0, slowest.size(), io.DisplaySize.y) - 0.5f * profileListRowHeight -
-                      profileListTitleHeight;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float bottom = y + profileLaneHeight;
+    draw->PushClipRect(ImVec2(x, y), ImVec2(x + width, bottom), true);
+    draw->AddRectFilled(ImVec2(x, y), ImVec2(x + width, bottom), IM_COL32(15, 18, 24, 200));
+
+    const std::vector<ProfileFrame>& frames = run.frames();
+    const std::vector<size_t> slowest =
+        run.finished() ? slowestFrames(frames, profileListedMoments) : std::vector<size_t>();
+    double largest = 0.0;
+    for (const ProfileFrame& frame : frames) largest = std::max(largest, frame.frame.wall);
+    // Each bar as wide as the step between moments, at the strip's zoom;
+    // the caption takes the lane's first line, the bars stand below it.
+    const double step = productionEndTime / static_cast<double>(std::max<size_t>(1, run.total() - 1));
+    const float barWidth = std::max(2.0f, static_cast<float>(step / zoom.span()) * width - 1.0f);
+    const float barsBottom = bottom - 2.0f, tallest = profileLaneHeight - 18.0f;
+    int hovered = -1;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const float centre = x + static_cast<float>(zoom.fractionOf(frames[i].time)) * width;
+        const float left = centre - 0.5f * barWidth;
+        const float height = largest > 0.0 ? static_cast<float>(frames[i].frame.wall / largest) * tallest : 0.0f;
+        const auto rank = std::find(slowest.begin(), slowest.end(), i);
+        draw->AddRectFilled(ImVec2(left, barsBottom - height), ImVec2(left + barWidth, barsBottom),
+                            rank != slowest.end() ? kSlowBar : kBar);
+        if (rank != slowest.end()) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", static_cast<int>(rank - slowest.begin()) + 1);
+            const float numberTop = std::min(barsBottom - height, barsBottom - ImGui::GetFontSize());
+            draw->AddText(ImVec2(left + 2.0f, numberTop), IM_COL32(0, 0, 0, 255), number);
+        }
+        if (io.MousePos.x >= left && io.MousePos.x < left + barWidth) hovered = static_cast<int>(i);
+    }
+    char caption[96];
+    if (run.finished()) {
+        std::snprintf(caption, sizeof caption, "profile: %zu frames, the slowest %.0f ms (P takes it again)",
+                      frames.size(), largest);
+    } else {
+        std::snprintf(caption, sizeof caption, "profiling: %zu of %zu frames (P stops)", run.measured(), run.total());
+    }
+    draw->AddText(ImVec2(x + 6.0f, y + 1.0f), kText, caption);
+    draw->PopClipRect();
+
+    if (hovered >= 0 && ImGui::IsMouseHoveringRect(ImVec2(x, y), ImVec2(x + width, bottom))) {
+        const ProfileFrame& frame = frames[static_cast<size_t>(hovered)];
+        const int part = frame.costliestPart();
+        ImGui::SetTooltip("%.2f s, %s: %.0f ms (%.0f ms CPU)\nthe costliest part: %s, %.0f ms",
+                          static_cast<double>(frame.time), sceneName(frame.scene), frame.frame.wall,
+                          frame.frame.processor, profilePartName(part), frame.parts[part].wall);
+    }
+}
+
+void drawSlowestMoments(const ProfileRun& run, Transport& transport, float panelHeight) {
+    if (!run.finished()) return;
+    const std::vector<ProfileFrame>& frames = run.frames();
+    const std::vector<size_t> slowest = slowestFrames(frames, profileListedMoments);
+    if (slowest.empty()) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    const float top = profileListRowCentre(0, slowest.size(), io.DisplaySize.y, panelHeight) -
+                      0.5f * profileListRowHeight - profileListTitleHeight;
     ImGui::SetNextWindowPos(ImVec2(profileListLeft, top));
     ImGui::SetNextWindowSize(
         ImVec2(profileListWidth, profileListTitleHeight + static_cast<float>(slowest.size()) * profileListRowHeight));
@@ -52,64 +110,4 @@ void drawSlowestList(const std::vector<ProfileFrame>& frames, const std::vector<
         draw->AddText(ImVec2(profileListLeft + 6.0f, rowTop + textOffset), kText, line);
     }
     ImGui::End();
-}
-
-}  // namespace
-
-void drawProfileLane(const ProfileRun& run, Transport& transport) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const float width = io.DisplaySize.x;
-    const float top = io.DisplaySize.y - profileLaneHeight;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, top));
-    ImGui::SetNextWindowSize(ImVec2(width, profileLaneHeight));
-    ImGui::SetNextWindowBgAlpha(0.85f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("profile", nullptr, kFixedWindow);
-    ImGui::PopStyleVar();
-
-    const std::vector<ProfileFrame>& frames = run.frames();
-    const std::vector<size_t> slowest =
-        run.finished() ? slowestFrames(frames, profileListedMoments) : std::vector<size_t>();
-    double largest = 0.0;
-    for (const ProfileFrame& frame : frames) largest = std::max(largest, frame.frame.wall);
-    // The bars on the strip's axis, each as wide as the step between moments.
-    const float barWidth = std::max(
-        2.0f, run.total() > 1 ? width / static_cast<float>(run.total()) - 1.0f : width * 0.5f);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    // The caption takes the lane's first line; the bars stand below it.
-    const float bottom = top + profileLaneHeight - 2.0f, tallest = profileLaneHeight - 18.0f;
-    int hovered = -1;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const float centre = static_cast<float>(frames[i].time / productionEndTime) * width;
-        const float left = std::clamp(centre - 0.5f * barWidth, 0.0f, width - barWidth);
-        const float height = largest > 0.0 ? static_cast<float>(frames[i].frame.wall / largest) * tallest : 0.0f;
-        const auto rank = std::find(slowest.begin(), slowest.end(), i);
-        draw->AddRectFilled(ImVec2(left, bottom - height), ImVec2(left + barWidth, bottom),
-                            rank != slowest.end() ? kSlowBar : kBar);
-        if (rank != slowest.end()) {
-            char number[16];
-            std::snprintf(number, sizeof number, "%d", static_cast<int>(rank - slowest.begin()) + 1);
-            const float numberTop = std::min(bottom - height, bottom - ImGui::GetFontSize());
-            draw->AddText(ImVec2(left + 2.0f, numberTop), IM_COL32(0, 0, 0, 255), number);
-        }
-        if (io.MousePos.y >= top && io.MousePos.x >= left && io.MousePos.x < left + barWidth) hovered = static_cast<int>(i);
-    }
-    char caption[96];
-    if (run.finished()) {
-        std::snprintf(caption, sizeof caption, "profile: %zu frames, the slowest %.0f ms (P takes it again)",
-                      frames.size(), largest);
-    } else {
-        std::snprintf(caption, sizeof caption, "profiling: %zu of %zu frames (P stops)", run.measured(), run.total());
-    }
-    draw->AddText(ImVec2(6.0f, top + 1.0f), kText, caption);
-    if (hovered >= 0 && ImGui::IsWindowHovered()) {
-        const ProfileFrame& frame = frames[static_cast<size_t>(hovered)];
-        const int part = frame.costliestPart();
-        ImGui::SetTooltip("%.2f s, %s: %.0f ms\nthe costliest part: %s, %.0f ms", static_cast<double>(frame.time),
-                          sceneName(frame.scene), frame.frame.wall, profilePartName(part),
-                          frame.parts[part].wall);
-    }
-    ImGui::End();
-
-    if (!slowest.empty()) drawSlowestList(frames, slowest, transport);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "platform/platform.h"
+#include "studio/buffer_view_overlay.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
 #include "studio/live_shaders.h"
@@ -22,6 +24,9 @@
 #include "studio/pass_timer.h"
 #include "studio/profile_lane.h"
 #include "studio/profile_run.h"
+#include "studio/session_file.h"
+#include "studio/timeline_panel.h"
+#include "studio/studio_views.h"
 #include "studio/transport.h"
 #include "studio/windowed_average.h"
 #include "png_writer/rgb_png_file.h"
@@ -40,17 +45,26 @@ struct HeldKeys {
 
 class Studio {
 public:
+    // The session is kept in `sessionFile` when there is one (none with
+    // --fresh), and the studio starts from `resumed` when it is set. A
+    // profile takes a frame every `profileEvery` seconds.
     Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
-           double profileEvery)
+           SessionFile* sessionFile, const StudioSession* resumed, double profileEvery)
         : window_(window),
           demo_(demo),
           music_(music),
           held_(platform::glProcAddress),
           timer_(platform::glProcAddress),
+          views_(platform::glProcAddress),
+          sessionFile_(sessionFile),
           profileEvery_(profileEvery) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
+        panel_.setSoundtrack(music_);
+        panel_.resample();
+        if (resumed != nullptr) resume(*resumed);
+        kept_ = session();
     }
 
     void run();
@@ -62,6 +76,11 @@ private:
     void screenshot();
     void printCamera() const;
     void drawOverlays();
+    // The session as it stands, starting from one, and keeping it
+    // (`ending`: the moment too, else only a change beyond the moment).
+    StudioSession session() const;
+    void resume(const StudioSession& session);
+    void keepSession(bool ending);
     // Rebuilds what changed in the shader folder; true when a program was swapped in.
     bool pollShaders();
     // P: starts a profile of the whole production, or stops the one being taken.
@@ -78,6 +97,7 @@ private:
     MusicFollower follower_{music_};
     HeldPicture held_;
     PassTimer timer_;
+    StudioViews views_;  // buffer views, the pixel readout, before and after
     Transport transport_;
     FreeCamera freeCamera_;
     Timeline shown_;  // the timeline as the held picture was drawn
@@ -94,6 +114,9 @@ private:
     std::unique_ptr<LiveShaders> live_;
     int compilesSeen_ = 0;
     std::vector<std::string> messages_;  // the shader problems, as the overlay shows them
+    TimelinePanel panel_;
+    SessionFile* sessionFile_ = nullptr;
+    StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
 };
@@ -125,6 +148,7 @@ void Studio::handle(const platform::InputEvent& event) {
         case InputKind::keyDown:
         case InputKind::keyUp: handleKey(event); break;
         case InputKind::pointerMotion:
+            views_.pointerAt(event.x, event.y);
             if (freeCameraOn_ && pointerCaptured_) freeCamera_.look(event.dx, event.dy);
             break;
         default: break;
@@ -174,6 +198,8 @@ void Studio::handleKey(const platform::InputEvent& event) {
     }
     if (event.repeat) return;
     const char c = event.character;
+    if (panel_.handleKey(c, transport_)) return;
+    if (views_.takeKey(c, event.modifiers.shift)) return;
     if (c >= '1' && c <= '7') {
         transport_.jumpToScene(static_cast<Scene>(c - '0'));
     } else if (c == 'h') {
@@ -300,16 +326,54 @@ bool Studio::stepProfile() {
 void Studio::drawOverlays() {
     if (overlaysHidden_) return;
     platform::beginOverlayFrame(window_);
-    const float lane = profile_ ? profileLaneHeight : 0.0f;
-    drawTimelineStrip(transport_, lane);
-    if (profile_) drawProfileLane(*profile_, transport_);
+    panel_.showProfile(profile_.get());
+    panel_.draw(transport_);
+    if (profile_) drawSlowestMoments(*profile_, transport_, panel_.height(static_cast<float>(screenHeight)));
     if (inspectorOn_) {
         InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
-        view.bottomBand = timelineStripHeight + lane;
+        view.bottomPanelHeight = panel_.height(static_cast<float>(screenHeight));
         drawInspector(view);
+        panel_.drawInspectorSections(transport_);
+        const int chosen = drawViewInspectorSection(views_.panel());
+        if (chosen >= 0) views_.choose(chosen);
+    } else {
+        drawViewPanel(views_.panel());
     }
     drawMessages(messages_);
     platform::endOverlayFrame(window_);
+}
+
+StudioSession Studio::session() const {
+    StudioSession session;
+    session.time = transport_.position();
+    session.playing = transport_.playing();
+    session.loop = transport_.loopMarks();
+    session.inspectorShown = inspectorOn_;
+    session.overlaysHidden = overlaysHidden_;
+    session.windowWidth = screenWidth;
+    session.windowHeight = screenHeight;
+    panel_.keepIn(session);
+    return session;
+}
+
+void Studio::resume(const StudioSession& session) {
+    transport_.seekTo(session.time);
+    transport_.setPlaying(session.playing);
+    transport_.restoreLoopMarks(session.loop);
+    inspectorOn_ = session.inspectorShown;
+    overlaysHidden_ = session.overlaysHidden;
+    panel_.restoreFrom(session);
+}
+
+void Studio::keepSession(bool ending) {
+    if (sessionFile_ == nullptr) return;
+    const StudioSession now = session();
+    if (ending || differsBeyondTheMoment(now, kept_)) {
+        std::string report;
+        sessionFile_->save(now, report);
+        if (!report.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+        kept_ = now;
+    }
 }
 
 void Studio::run() {
@@ -377,6 +441,10 @@ void Studio::run() {
         } else {
             held_.show();
         }
+        views_.show(ViewSources{demo_.renderTargets(),
+                                ViewImage{held_.texture(), held_.width(), held_.height(), false, shown_.fovScale,
+                                          shown_.cameraMatrix},
+                                held_.width(), held_.height(), transport_.position(), drew});
         drawOverlays();
         platform::swapBuffers(window_);
 
@@ -390,7 +458,9 @@ void Studio::run() {
         } else {
             std::this_thread::sleep_for(kIdleWait);
         }
+        keepSession(false);
     }
+    keepSession(true);
 }
 
 bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_directory(root + "/scenes/shaders"); }
@@ -422,8 +492,25 @@ int runStudio(const StudioOptions& options) {
         std::fprintf(stderr, "kalmerion-studio: no display to open a window on\n");
         return 1;
     }
-    screenWidth = static_cast<int16_t>(options.width);
-    screenHeight = static_cast<int16_t>(options.height);
+    // The last run's session, read before anything is written to its file;
+    // --fresh neither reads nor keeps one.
+    std::unique_ptr<SessionFile> sessionFile;
+    StudioSession resumed;
+    bool resuming = false;
+    if (!options.fresh) {
+        sessionFile = std::make_unique<SessionFile>(
+            sessionFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        std::string report;
+        resuming = sessionFile->load(resumed, report);
+        if (!report.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+    }
+    int windowWidth = options.width, windowHeight = options.height;
+    if (resuming && !options.sizeGiven && resumed.windowWidth > 0 && resumed.windowHeight > 0) {
+        windowWidth = resumed.windowWidth;
+        windowHeight = resumed.windowHeight;
+    }
+    screenWidth = static_cast<int16_t>(windowWidth);
+    screenHeight = static_cast<int16_t>(windowHeight);
 
     MusicPlayer music;
     MusicLoadOptions musicLoading;
@@ -437,15 +524,15 @@ int runStudio(const StudioOptions& options) {
 
     platform::GLWindowSettings settings;
     settings.title = kWindowTitle;
-    settings.width = options.width;
-    settings.height = options.height;
+    settings.width = windowWidth;
+    settings.height = windowHeight;
     settings.vsync = true;
     settings.resizable = true;
     settings.interactiveInput = true;
     platform::GLWindow* window = platform::openGLWindow(settings);
     if (window == nullptr) {
-        std::fprintf(stderr, "kalmerion-studio: cannot open a %d x %d window with OpenGL 3.3\n", options.width,
-                     options.height);
+        std::fprintf(stderr, "kalmerion-studio: cannot open a %d x %d window with OpenGL 3.3\n", windowWidth,
+                     windowHeight);
         if (musicLoad.valid()) musicLoad.wait();
         platform::shutdown();
         return 1;
@@ -466,7 +553,8 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, shaderDir, options.profileEvery);
+        Studio studio(window, demo, music, shaderDir, sessionFile.get(), resuming ? &resumed : nullptr,
+                      options.profileEvery);
         studio.run();
     }
     music.stop();

@@ -52,6 +52,9 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
                 error = "--size wants WIDTHxHEIGHT, each 64 to 8192";
                 return false;
             }
+            options.sizeGiven = true;
+        } else if (argument == "--fresh") {
+            options.fresh = true;
         } else if (argument == "--shaders") {
             if (!hasValue || arguments[i + 1].empty()) {
                 error = "--shaders wants a folder";
@@ -84,21 +87,31 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
 
 std::string studioUsage(const char* program) {
     return std::string("usage: ") + program +
-           " [--size WxH] [--shaders DIR] [--every SECONDS]\n"
+           " [--size WxH] [--shaders DIR] [--fresh] [--every SECONDS]\n"
            "       " + program + " --profile FILE [--every SECONDS] [--size WxH]\n"
-           "  --size WxH        window size (default 1280x720); the window can be resized\n"
+           "  --size WxH        window size (default: the last run's, else 1280x720); the window can be\n"
+           "                    resized\n"
            "  --shaders DIR     watch the shader folders under DIR and rebuild on every save\n"
            "                    (default: the source tree the studio was built from, where it exists)\n"
+           "  --fresh           start at 0 with nothing of the last run's session, and keep none of this\n"
+           "                    one (the session: $XDG_CONFIG_HOME/kalmerion/studio-session.txt, else\n"
+           "                    under ~/.config)\n"
            "  --profile FILE    no window: render the exact frame every SECONDS (default " +
            figure(StudioOptions().profileEvery) + ") from 0 to\n"
            "                    " + figure(productionEndTime) +
-           " s at --size, write each frame's time and its passes' to FILE (CSV,\n"
-           "                    wall and CPU ms), print the median and maximum by scene, and exit\n"
+           " s at --size (default 1280x720), write each frame's time and its passes'\n"
+           "                    to FILE (CSV, wall and CPU ms), print the median and maximum by scene,\n"
+           "                    and exit\n"
            "  --every SECONDS   the profile's step, " + figure(1.0 / seekFramesPerSecond) + " (one frame) to " +
            figure(productionEndTime) + ", in the window (P) too\n"
            "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
            "      Home the start; 1-7 a scene; I/O/L loop in, out, clear; Tab the inspector;\n"
            "      H every overlay; F free camera (mouse, WASD, Q/E, Shift faster); C print the camera;\n"
+           "      B/Shift+B the next/previous buffer view; K store the image shown, T flip between\n"
+           "      it and the present one, X their difference;\n"
            "      P profile the production (a lane under the strip, the five slowest moments to click);\n"
-           "      F12 a PNG of the frame; Escape quits\n";
+           "      F12 a PNG of the frame; M a marker, [ ] the previous and next marker; G the lanes;\n"
+           "      Escape quits\n"
+           "mouse on the strip or the lanes: click or drag to seek, wheel to zoom, Shift+wheel to scroll;\n"
+           "      right-click a lane to choose the lanes\n";
 }

@@ -125,6 +125,17 @@ void Transport::updateLoop() {
     loop_.set = haveIn_ && haveOut_ && markOut_ > markIn_;
 }
 
+LoopMarks Transport::loopMarks() const { return LoopMarks{haveIn_, markIn_, haveOut_, markOut_, loop_.set}; }
+
+void Transport::restoreLoopMarks(const LoopMarks& marks) {
+    haveIn_ = marks.haveIn;
+    markIn_ = marks.in;
+    haveOut_ = marks.haveOut;
+    markOut_ = marks.out;
+    updateLoop();
+    loop_.set = loop_.set && marks.looping;
+}
+
 bool Transport::takeJump() {
     const bool jumped = jumped_;
     jumped_ = false;

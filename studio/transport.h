@@ -37,6 +37,16 @@ struct LoopRange {
     double out = 0.0;
 };
 
+// The loop's in and out marks, each only once it was made, and whether the
+// loop is on: what a session keeps of it.
+struct LoopMarks {
+    bool haveIn = false;
+    double in = 0.0;
+    bool haveOut = false;
+    double out = 0.0;
+    bool looping = false;
+};
+
 class Transport {
 public:
     double position() const { return position_; }
@@ -69,6 +79,10 @@ public:
     void markIn();
     void markOut();
     void clearLoop() { loop_.set = false; }
+    LoopMarks loopMarks() const;
+    // Puts kept marks back: the loop is on when it was and the marks still
+    // make a range.
+    void restoreLoopMarks(const LoopMarks& marks);
 
     // True once after each jump (a seek, or the loop wrapping): the picture
     // has to be replayed from 0, and the music moved.

@@ -87,11 +87,11 @@ void Timeline::updateTubesScene(float t) {
     const float sceneControl[] = {0, 0, beats(titleRiseBeat), 0, beats(64), 1, endKeyTime, 1};
     const float motion[] = {0, -5, beats(16), -5, beats(24), 5, beats(32), -5, endKeyTime, -5};
 
-    p.layerFade = evaluateTrack1(layerFade, t);
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    p.particleFade = evaluateTrack1(particleFade, t);
-    p.sceneControl = evaluateTrack1(sceneControl, t);
-    p.motionValue = evaluateTrack1(motion, t);
+    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.particleFade = keyed(particleFade, t, drives(&SceneParameters::particleFade));
+    p.sceneControl = keyed(sceneControl, t, drives(&SceneParameters::sceneControl));
+    p.motionValue = keyed(motion, t, drives(&SceneParameters::motionValue));
     p.overlayAmount = 0.7f;
     p.overlayTexture = CatalogueTexture::overlayTextureB;
     p.fieldOfView = 160.0f;
@@ -113,8 +113,8 @@ void Timeline::updatePictureScene(float t) {
     const float sceneFade[] = {beats(64), 1, beats(70), 0, endKeyTime, 0};
     const float layerFade[] = {beats(64), 1, beats(78), 1, beats(81), 0, endKeyTime, 0};
 
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    p.layerFade = evaluateTrack1(layerFade, t);
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
     p.overlayAmount = 0.0f;
     p.overlayTexture = CatalogueTexture::zoomTexture;
 }
@@ -128,9 +128,9 @@ void Timeline::updateSpheresScene(float t) {
     const float sceneControl[] = {beats(81), -70, beats(144), 50, endKeyTime, 50};
     const float motion[] = {beats(81), -50, beats(112), -25, endKeyTime, -25};
 
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    p.sceneControl = evaluateTrack1(sceneControl, t);
-    p.motionValue = evaluateTrack1(motion, t);
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.sceneControl = keyed(sceneControl, t, drives(&SceneParameters::sceneControl));
+    p.motionValue = keyed(motion, t, drives(&SceneParameters::motionValue) | drives(DrivenPoint::cameraTarget, 'z'));
     p.overlayAmount = 0.3f;
     p.overlayTexture = CatalogueTexture::overlayTextureB;
     p.fieldOfView = 60.0f;
@@ -154,8 +154,8 @@ void Timeline::updateMetaballScene(float t) {
     const float layerFade[] = {beats(129), 0,  beats(greetingsBeat), 0, beats(149), 1, beats(metaballsFadeOutBeat), 1,
                                beats(161), 0,  endKeyTime, 0};
 
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    p.layerFade = evaluateTrack1(layerFade, t);
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
     p.overlayAmount = 0.5f;
     p.overlayTexture = CatalogueTexture::zoomTexture;
     p.fieldOfView = 50.0f;
@@ -184,8 +184,8 @@ void Timeline::updateLatticeScene(float t) {
     const float sceneFade[] = {beats(161), 1, beats(latticeFadeOutBeat), 1, beats(288), 0, endKeyTime, 0};
     const float sceneControl[] = {beats(161), 1, beats(192), 0, endKeyTime, 0};
 
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    p.sceneControl = evaluateTrack1(sceneControl, t);
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.sceneControl = keyed(sceneControl, t, drives(&SceneParameters::sceneControl));
     p.overlayAmount = 0.3f;
     p.overlayTexture = CatalogueTexture::overlayTextureB;
     p.layerFade = 0.0f;
@@ -198,6 +198,11 @@ void Timeline::updateLatticeScene(float t) {
     p.particleControl2 = 0.0f;
     p.particleControl3 = 0.0f;
 
+    // The phases that follow a motion track move the camera's eye or target with it.
+    const DrivenValues motionAndEye =
+        drives(&SceneParameters::motionValue) | drives(DrivenPoint::cameraPosition, 'y');
+    const DrivenValues motionAndTarget = drives(&SceneParameters::motionValue) |
+                                         drives(DrivenPoint::cameraTarget, 'y') | drives(DrivenPoint::cameraTarget, 'z');
     switch (latticeCameraPhase(t, beatLength)) {
         case 'a':
             p.rotSpeed = 0.0f;
@@ -212,7 +217,7 @@ void Timeline::updateLatticeScene(float t) {
             // the last segment.
             const float motion[] = {beats(192), -4, beats(224), -99, endKeyTime, -100};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = evaluateTrack1(motion, t);
+            p.motionValue = keyed(motion, t, motionAndEye);
             const float m = p.motionValue;
             placeCamera({-5.0f, m, 0.0f}, {0.0f, -500.0f, 0.0f});
             break;
@@ -220,7 +225,7 @@ void Timeline::updateLatticeScene(float t) {
         case 'd': {
             const float motion[] = {beats(224), -50, beats(240), -5, endKeyTime, -5};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = evaluateTrack1(motion, t);
+            p.motionValue = keyed(motion, t, motionAndEye);
             const float m = p.motionValue;
             placeCamera({7.0f, m, 7.0f}, {0.0f, -25.0f, 0.0f});
             break;
@@ -232,7 +237,7 @@ void Timeline::updateLatticeScene(float t) {
         case 'f': {
             const float motion[] = {beats(256), -100, beats(272), -50, endKeyTime, -50};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = evaluateTrack1(motion, t);
+            p.motionValue = keyed(motion, t, motionAndTarget);
             const float m = p.motionValue;
             placeCamera({-5.0f, -95.0f, -9.0f}, {0.0f, m, -m});
             break;
@@ -240,7 +245,7 @@ void Timeline::updateLatticeScene(float t) {
         default: {
             const float motion[] = {beats(272), -85, beats(288), -5, endKeyTime, -5};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = evaluateTrack1(motion, t);
+            p.motionValue = keyed(motion, t, motionAndEye);
             const float m = p.motionValue;
             placeCamera({6.0f, m, 6.0f}, {0.0f, -25.0f, 0.0f});
             break;
@@ -255,8 +260,8 @@ void Timeline::updateTunnelScene(float t) {
     const float sceneFade[] = {beats(288), 0, beats(296), 1, beats(388), 1, endKeyTime, 1};
     const float pathOffsetKeys[] = {beats(288), -7, beats(304), 4, beats(330), 4, beats(338), 50, endKeyTime, 50};
 
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    const float pathOffset = evaluateTrack1(pathOffsetKeys, t);
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    const float pathOffset = keyed(pathOffsetKeys, t, drives(DrivenPoint::spritePosition));
     p.overlayAmount = 0.0f;
     p.overlayTexture = CatalogueTexture::overlayTextureA;
     p.layerFade = 0.0f;
@@ -287,8 +292,8 @@ void Timeline::updateZoomScene(float t) {
                                beats(355), 1, beats(359), 1, beats(363), 0, beats(367), 1, beats(371), 1,
                                beats(375), 0, endKeyTime, 0};
 
-    p.sceneFade = evaluateTrack1(sceneFade, t);
-    p.layerFade = evaluateTrack1(layerFade, t);
+    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
     p.overlayAmount = 0.2f;
     p.overlayTexture = CatalogueTexture::overlayTextureA;
     p.fieldOfView = 60.0f;

@@ -4,6 +4,8 @@
 
 #include "core/vector_math.h"
 #include "timeline/camera.h"
+#include "timeline/driven_values.h"
+#include "timeline/keyframe_track.h"
 #include "timeline/production_clock.h"
 #include "timeline/scene_parameters.h"
 #include "timeline/sections.h"
@@ -53,9 +55,19 @@ public:
     float beatLength = productionBeatLength;
     int32_t sceneId = 0;       // 0 until the first frame
     SceneParameters sceneParameters;
+    // Told of every keyframe track an update evaluates, when set (the
+    // studio's lanes mark the keys with it); a copy of a timeline carries it.
+    TrackHook trackHook;
 
 private:
     float beats(float n) const { return n * beatLength; }
+    // A one-value track at t, as evaluateTrack1 reads it, that drives the
+    // values `driven`: the hook hears of it first.
+    template <int N>
+    float keyed(const float (&keys)[N], float t, DrivenValues driven) const {
+        if (trackHook.call != nullptr) trackHook.call(trackHook.context, driven, keys, N / 2);
+        return evaluateTrack1(keys, t);
+    }
     void placeCamera(Vec3 position, Vec3 target);
 
     void updateTubesScene(float t);     // scene 3

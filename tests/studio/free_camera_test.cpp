@@ -77,11 +77,15 @@ TEST(StudioOptions, CommandLines) {
         bool accepted;
         int width, height;
         std::string shaderDir;
+        bool sizeGiven = false;
+        bool fresh = false;
     };
     const Case cases[] = {
         {{}, true, 1280, 720, ""},
-        {{"--size", "640x360"}, true, 640, 360, ""},
-        {{"--shaders", "/tmp/s", "--size", "1920x1080"}, true, 1920, 1080, "/tmp/s"},
+        {{"--size", "640x360"}, true, 640, 360, "", true},
+        {{"--shaders", "/tmp/s", "--size", "1920x1080"}, true, 1920, 1080, "/tmp/s", true},
+        {{"--fresh"}, true, 1280, 720, "", false, true},
+        {{"--size", "800x600", "--fresh"}, true, 800, 600, "", true, true},
         {{"--size"}, false, 0, 0, ""},
         {{"--size", "640"}, false, 0, 0, ""},
         {{"--size", "640x-360"}, false, 0, 0, ""},
@@ -99,6 +103,8 @@ TEST(StudioOptions, CommandLines) {
             EXPECT_EQ(options.width, c.width);
             EXPECT_EQ(options.height, c.height);
             EXPECT_EQ(options.shaderDir, c.shaderDir);
+            EXPECT_EQ(options.sizeGiven, c.sizeGiven);
+            EXPECT_EQ(options.fresh, c.fresh);
         } else if (!accepted) {
             EXPECT_FALSE(error.empty());
         }

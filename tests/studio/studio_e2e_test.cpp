@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "studio/profile_lane.h"
+#include "studio/timeline_panel.h"
 #include "support/child_process.h"
 #include "support/window_driving.h"
 #include "support/png_file.h"
@@ -45,11 +46,17 @@ protected:
         windowsBefore = windowsBeforeRunOf("kalmerion-studio");
     }
 
-    // Starts the studio in its own folder and waits for its window.
-    void startStudio(const std::vector<std::string>& arguments) {
+    // Starts the studio in its own folder and waits for its window. Its
+    // session is kept under `configHome` (XDG_CONFIG_HOME), by default a
+    // folder of this run's own: never the user's.
+    void startStudio(const std::vector<std::string>& arguments, const std::string& configHome = "") {
+        if (started) windowsBefore = windowsBeforeRunOf("kalmerion-studio");
+        started = true;
         workDir = makeWorkDir("");
         ASSERT_FALSE(workDir.empty());
-        ASSERT_TRUE(studio.start(kStudio, arguments, inOwnFolder(workDir, {"SDL_AUDIODRIVER=dummy"})));
+        const std::string config = configHome.empty() ? workDir + "/config" : configHome;
+        ASSERT_TRUE(studio.start(kStudio, arguments,
+                                 inOwnFolder(workDir, {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config})));
         window = waitForWindowNamed("^Kalmerion studio$", 60.0, windowsBefore);
         // Without a window every later step would address window 0.
         ASSERT_NE(window.id, 0u) << "no studio window in 60 s (the studio "
@@ -97,6 +104,7 @@ protected:
     }
 
     std::vector<unsigned long> windowsBefore;
+    bool started = false;
     std::string workDir;
     TopWindow window;
     ChildProcess studio;
@@ -299,6 +307,86 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
 
+// Presses C and returns the time the studio printed with the camera
+// ("19.20"), or an empty string when it printed none in 30 s.
+std::string timeShown(ChildProcess& studio, unsigned long window) {
+    const std::string mark = "at t = ";
+    const int before = occurrences(studio.standardOutput(), mark);
+    pressKey(window, "c");
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        const std::string out = studio.standardOutput();
+        if (occurrences(out, mark) > before) {
+            const size_t at = out.rfind(mark) + mark.size();
+            return out.substr(at, out.find(" s", at) - at);
+        }
+        sleepSeconds(0.25);
+    }
+    return "";
+}
+
+TEST_F(StudioEndToEnd, MarkersAndTheMomentSurviveARestartAndFreshIgnoresThem) {
+    const std::string config = makeWorkDir("");
+    const std::string session = config + "/kalmerion/studio-session.txt";
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    startStudio({"--size", size}, config);
+    if (HasFatalFailure()) return;
+    // Paused, with markers at bars 10 and 15 (19.2 s and 28.8 s).
+    std::string keys = "--delay 20 space Home";
+    for (int i = 0; i < 10; ++i) keys += " shift+Right";
+    keys += " m";
+    for (int i = 0; i < 5; ++i) keys += " shift+Right";
+    keys += " m";
+    pressKey(window.id, keys);
+    EXPECT_EQ(timeShown(studio, window.id), "28.80");
+    pressKey(window.id, "Escape");
+    ASSERT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+    const std::string kept = readText(session);
+    EXPECT_NE(kept.find("\nmarker 960\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\nmarker 1440\n"), std::string::npos) << kept;
+
+    // The next run stands where this one stopped, with its markers to jump to.
+    startStudio({"--size", size}, config);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(timeShown(studio, window.id), "28.80");
+    pressKey(window.id, "bracketleft");
+    EXPECT_EQ(timeShown(studio, window.id), "19.20");
+    pressKey(window.id, "bracketleft");  // none before the first
+    EXPECT_EQ(timeShown(studio, window.id), "19.20");
+    pressKey(window.id, "bracketright");
+    EXPECT_EQ(timeShown(studio, window.id), "28.80");
+    pressKey(window.id, "Escape");
+    ASSERT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+
+    // --fresh reads none of it and keeps none of its own.
+    const std::string before = readText(session);
+    startStudio({"--size", size, "--fresh"}, config);
+    if (HasFatalFailure()) return;
+    pressKey(window.id, "--delay 20 space Home bracketright m");
+    EXPECT_EQ(timeShown(studio, window.id), "0.00");
+    pressKey(window.id, "Escape");
+    ASSERT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+    EXPECT_EQ(readText(session), before);
+}
+
+TEST_F(StudioEndToEnd, ADamagedSessionIsReportedInOneLineAndLeftAsItIs) {
+    const std::string config = makeWorkDir("");
+    const std::string session = config + "/kalmerion/studio-session.txt";
+    runCommand("mkdir -p '" + config + "/kalmerion'");
+    const std::string damaged = "kalmerion-studio-session 1\ntime 99.84\nplaying sometimes\n";
+    saveText(session, damaged);
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)}, config);
+    if (HasFatalFailure()) return;
+    const std::string errors = studio.standardError();
+    EXPECT_EQ(occurrences(errors, "ignoring the session in " + session + " (line 3: 'playing sometimes'"), 1)
+        << errors;
+    // It runs as a first run does; a marker dropped now is not written over the file.
+    pressKey(window.id, "--delay 20 space Home");
+    EXPECT_EQ(timeShown(studio, window.id), "0.00");
+    pressKey(window.id, "m Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+    EXPECT_EQ(readText(session), damaged);
+}
+
 }  // namespace
 
 namespace {
@@ -309,8 +397,8 @@ TEST_F(StudioEndToEnd, ClickingTheSlowestMomentOfTheProfileShowsTheCapturesFrame
     startStudio({"--size", std::to_string(kListWidth) + "x" + std::to_string(kListHeight), "--every", "47"});
     if (HasFatalFailure()) return;
     // Paused at the lattice's start, which no moment of the profile is; the
-    // inspector away from the list; then the profile.
-    pressKey(window.id, "--delay 50 space Tab 6 p");
+    // inspector and the value lanes away from the list; then the profile.
+    pressKey(window.id, "--delay 50 space Tab g 6 p");
 
     // The studio lists the slowest moments on standard output once it has them.
     const std::string marker = "profile: ";
@@ -329,8 +417,10 @@ TEST_F(StudioEndToEnd, ClickingTheSlowestMomentOfTheProfileShowsTheCapturesFrame
     const long frame = std::lround(slowest * 50.0);
     ASSERT_NEAR(slowest * 50.0, double(frame), 1e-6) << rows[0];
 
+    // The panel: the strip and the profile's lane under it.
     clickAt(window.id, int(profileListLeft + profileListWidth / 2),
-            int(profileListRowCentre(0, profileListedMoments, float(kListHeight))));
+            int(profileListRowCentre(0, profileListedMoments, float(kListHeight),
+                                     timelineStripHeight + profileLaneHeight)));
     pressKey(window.id, "h");
 
     std::vector<uint8_t> expected;
