@@ -184,51 +184,20 @@ std::vector<size_t> slowestFrames(const std::vector<ProfileFrame>& frames, size_
     return order;
 }
 
-namespace {
-
-// Beside the file, so that the rename stays on one file system; named after
-// the process, so that two profiles of one file do not share it.
-std::string temporaryPath(const std::string& path) { return path + ".profiling-" + std::to_string(getpid()); }
-
-}  // namespace
-
 bool canWriteFile(const std::string& path, std::string& error) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         error = path + " is a folder";
         return false;
     }
-    // Making the temporary is what writing will do first.
-    const std::string temporary = temporaryPath(path);
-    std::FILE* probe = std::fopen(temporary.c_str(), "wb");
-    if (probe == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(probe);
-    std::remove(temporary.c_str());
-    return true;
-}
-
-bool writeFileWhole(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = temporaryPath(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    // A file of this process's own beside it, made and removed.
+    const std::string probe = path + ".profiling-" + std::to_string(getpid());
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
     if (file == nullptr) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
+    std::fclose(file);
+    std::remove(probe.c_str());
     return true;
 }

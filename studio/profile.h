@@ -97,10 +97,9 @@ std::string profileTable(const std::vector<SceneProfile>& scenes);
 // first (the earlier of two equal ones first).
 std::vector<size_t> slowestFrames(const std::vector<ProfileFrame>& frames, size_t count);
 
-// Writes `text` to `path` through a temporary file beside it that is renamed
-// over it, so that `path` is either written whole or left as it was, and no
-// temporary stays behind. False with a one-line reason.
-bool writeFileWhole(const std::string& path, const std::string& text, std::string& error);
-// Whether writeFileWhole can be expected to succeed: the folder takes a new
-// file and `path` is not a folder. False with a one-line reason.
+// Whether a profile can be written to `path` (with writeFileAtomically of
+// studio/session_file.h, which writes a temporary file beside it and
+// renames it): the folder is there and takes a new file, and `path` is not a
+// folder. False with a one-line reason. Asked before rendering, so that a
+// mistake costs nothing.
 bool canWriteFile(const std::string& path, std::string& error);

@@ -9,6 +9,7 @@
 #include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "studio/overlay.h"
+#include "studio/session_file.h"
 #include "studio/studio_options.h"
 #include "timeline/production_clock.h"
 
@@ -108,7 +109,7 @@ int runProfileCommand(const StudioOptions& options) {
     platform::closeGLWindow(context);
     platform::shutdown();
 
-    if (!writeFileWhole(options.profilePath, profileCsv(run.frames()), error)) {
+    if (!writeFileAtomically(options.profilePath, profileCsv(run.frames()), error)) {
         std::fprintf(stderr, "kalmerion-studio: %s\n", error.c_str());
         return 1;
     }

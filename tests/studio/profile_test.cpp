@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "studio/profile.h"
+#include "studio/session_file.h"
 #include "support/csv_fields.h"
 #include "studio/studio_options.h"
 #include "timeline/production_clock.h"
@@ -209,7 +210,7 @@ std::string readText(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(Profile, FileIsWrittenWholeOrNotAtAll) {
+TEST(Profile, AnUnwritableFileIsFoundBeforeRenderingAndNothingIsLeftBehind) {
     const std::string folder = scratchFolder();
     ASSERT_FALSE(folder.empty());
     {
@@ -226,25 +227,21 @@ TEST(Profile, FileIsWrittenWholeOrNotAtAll) {
         EXPECT_FALSE(canWriteFile(path, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
-        error.clear();
-        // Also when the check was skipped: the rename over a folder fails
-        // after the temporary was written, and the temporary goes.
-        EXPECT_FALSE(writeFileWhole(path, "time (s)\n", error));
-        EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(listing(folder), before) << "something was left behind";
+        EXPECT_EQ(listing(folder), before) << "the check left something behind";
     }
-    EXPECT_EQ(readText(folder + "/a folder/inside"), "kept");
-
     std::string error;
     EXPECT_TRUE(canWriteFile(folder + "/old.csv", error)) << error;
+    EXPECT_TRUE(canWriteFile(folder + "/new.csv", error)) << error;
     EXPECT_EQ(listing(folder), before) << "the check left its probe behind";
-    EXPECT_TRUE(writeFileWhole(folder + "/old.csv", "the new profile\n", error)) << error;
-    EXPECT_EQ(readText(folder + "/old.csv"), "the new profile\n");
-    EXPECT_TRUE(writeFileWhole(folder + "/new.csv", "another\n", error)) << error;
-    std::set<std::string> after = before;
-    after.insert(folder + "/new.csv");
-    EXPECT_EQ(listing(folder), after) << "a temporary stayed";
+
+    // The writing itself: whole, over the old file, with no temporary left;
+    // and where the rename fails after the temporary was written (over a
+    // folder), the temporary goes too.
+    EXPECT_TRUE(writeFileAtomically(folder + "/old.csv", profileCsvHeader(), error)) << error;
+    EXPECT_EQ(readText(folder + "/old.csv"), profileCsvHeader());
+    EXPECT_FALSE(writeFileAtomically(folder + "/a folder", profileCsvHeader(), error));
+    EXPECT_EQ(listing(folder), before);
+    EXPECT_EQ(readText(folder + "/a folder/inside"), "kept");
     fs::remove_all(folder);
 }
 
