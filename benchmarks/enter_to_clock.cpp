@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "median.h"
+#include "core/median.h"
 #include "support/x11_screen.h"
 
 namespace {

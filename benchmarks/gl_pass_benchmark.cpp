@@ -29,8 +29,8 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "clocks.h"
-#include "median.h"
+#include "core/clocks.h"
+#include "core/median.h"
 #include "platform/platform.h"
 
 namespace {

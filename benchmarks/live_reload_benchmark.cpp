@@ -24,7 +24,7 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "median.h"
+#include "core/median.h"
 #include "platform/platform.h"
 #include "studio/live_shaders.h"
 

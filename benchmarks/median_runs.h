@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "clocks.h"
-#include "median.h"
+#include "core/clocks.h"
+#include "core/median.h"
 
 // The median wall and processor time of a piece of work run again and again.
 struct MedianTimes {

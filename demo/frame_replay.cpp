@@ -22,13 +22,17 @@ void Demo::restart() {
     clearCarriedImages();
 }
 
-void Demo::replayTo(float t, double framesPerSecond) {
-    restart();
+void Demo::replayTo(float t, double framesPerSecond) { replayMoment(*this, t, framesPerSecond, MomentOptions{}); }
+
+void replayMoment(Demo& demo, float t, double framesPerSecond, const MomentOptions& keptFrame) {
+    demo.restart();
     // The grid frames strictly before t; t itself is the kept frame after them.
     long before = 0;
     while (frameTime(before, framesPerSecond) < t) ++before;
-    for (long n = 0; n < before; ++n) stepFrame(*this, frameTime(n, framesPerSecond), before - n, t);
-    frame(t);
+    for (long n = 0; n < before; ++n) stepFrame(demo, frameTime(n, framesPerSecond), before - n, t);
+    // A frame: its timeline half, then its drawing half.
+    demo.stepTimeline(t);
+    demo.drawMoment(t, keptFrame);
 }
 
 void Demo::clearCarriedImages() {

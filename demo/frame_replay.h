@@ -25,3 +25,8 @@ bool frameReadsEarlierFrames(const Demo& demo, float t);
 // when it is that frame or one of its warm-up frames, otherwise only the
 // timeline moves.
 void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime);
+
+// What Demo::replayTo does, with the kept frame's drawing half given
+// `keptFrame` (its passes measured, say): the same frames before it and the
+// same picture at t.
+void replayMoment(Demo& demo, float t, double framesPerSecond, const MomentOptions& keptFrame);

@@ -88,6 +88,18 @@ struct GLWindow;
 // `offscreenOnly`.
 GLWindow* openGLWindow(const GLWindowSettings& settings);
 
+// A context for rendering that is never shown, current on this thread: a
+// hidden window when a display can be reached, otherwise an off-screen
+// context that needs no window system at all (a machine without X, a CI
+// runner, ssh). Null when neither can be had. Closed with closeGLWindow, then
+// shutdown.
+inline GLWindow* openHiddenContext(const char* title, int width, int height) {
+    GLWindowSettings settings = offscreenSettings(title, width, height);
+    // Without a display the window system is not started at all.
+    settings.offscreenOnly = !(displayAvailable() && initialize());
+    return openGLWindow(settings);
+}
+
 // The mode the display showing `window` is in now; false when unknown. A
 // window system may record a fullscreen mode and switch only when the window
 // is shown, so this tells whether a requested mode was really taken.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/profile_run.h"
 #include "studio/studio_app.h"
 #include "studio/studio_options.h"
 
@@ -12,12 +13,13 @@ int main(int argc, char** argv) {
     StudioOptions options;
     std::string error;
     if (!parseStudioOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "kalmerion-studio: %s\n%s", error.c_str(), studioUsage(argv[0]).c_str());
+        // One line, so that a script's log shows the reason rather than the usage.
+        std::fprintf(stderr, "kalmerion-studio: %s (--help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
         std::fputs(studioUsage(argv[0]).c_str(), stdout);
         return 0;
     }
-    return runStudio(options);
+    return options.profilePath.empty() ? runStudio(options) : runProfileCommand(options);
 }

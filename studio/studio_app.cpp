@@ -22,6 +22,8 @@
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
 #include "studio/pass_timer.h"
+#include "studio/profile_lane.h"
+#include "studio/profile_run.h"
 #include "studio/session_file.h"
 #include "studio/timeline_panel.h"
 #include "studio/studio_views.h"
@@ -44,16 +46,18 @@ struct HeldKeys {
 class Studio {
 public:
     // The session is kept in `sessionFile` when there is one (none with
-    // --fresh), and the studio starts from `resumed` when it is set.
+    // --fresh), and the studio starts from `resumed` when it is set. A
+    // profile takes a frame every `profileEvery` seconds.
     Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
-           SessionFile* sessionFile, const StudioSession* resumed)
+           SessionFile* sessionFile, const StudioSession* resumed, double profileEvery)
         : window_(window),
           demo_(demo),
           music_(music),
           held_(platform::glProcAddress),
           timer_(platform::glProcAddress),
           views_(platform::glProcAddress),
-          sessionFile_(sessionFile) {
+          sessionFile_(sessionFile),
+          profileEvery_(profileEvery) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
@@ -79,6 +83,10 @@ private:
     void keepSession(bool ending);
     // Rebuilds what changed in the shader folder; true when a program was swapped in.
     bool pollShaders();
+    // P: starts a profile of the whole production, or stops the one being taken.
+    void toggleProfile();
+    // Measures the profile's next moment while one is being taken; true when it drew.
+    bool stepProfile();
 
     static void postPassCalled(void* context, const PostPassInfo& pass, bool starting);
     static void stageCalled(void* context, FrameStage stage, bool starting);
@@ -109,6 +117,8 @@ private:
     TimelinePanel panel_;
     SessionFile* sessionFile_ = nullptr;
     StudioSession kept_;  // the session as last kept
+    double profileEvery_;
+    std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -205,6 +215,8 @@ void Studio::handleKey(const platform::InputEvent& event) {
         platform::capturePointer(window_, pointerCaptured_);
     } else if (c == 'c') {
         printCamera();
+    } else if (c == 'p') {
+        toggleProfile();
     } else if (c == 'i') {
         transport_.markIn();
     } else if (c == 'o') {
@@ -283,10 +295,40 @@ bool Studio::pollShaders() {
     return swapped > 0;
 }
 
+void Studio::toggleProfile() {
+    if (profile_ && !profile_->finished()) {
+        profile_.reset();
+        replayWanted_ = true;  // the moment the profile replaced
+        return;
+    }
+    // The picture stands while the profile renders a frame a turn.
+    transport_.setPlaying(false);
+    profile_ = std::make_unique<ProfileRun>(profileTimes(profileEvery_));
+}
+
+bool Studio::stepProfile() {
+    if (!profile_ || profile_->finished()) return false;
+    profile_->measureNext(demo_);
+    if (profile_->finished()) {
+        replayWanted_ = true;
+        const std::vector<ProfileFrame>& frames = profile_->frames();
+        std::printf("profile: %zu frames at %d x %d, the slowest first:\n", frames.size(),
+                    static_cast<int>(screenWidth), static_cast<int>(screenHeight));
+        for (size_t i : slowestFrames(frames, profileListedMoments)) {
+            std::printf("profile: %9.3f s  %-9s %8.1f ms\n", static_cast<double>(frames[i].time),
+                        sceneName(frames[i].scene), frames[i].frame.wall);
+        }
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 void Studio::drawOverlays() {
     if (overlaysHidden_) return;
     platform::beginOverlayFrame(window_);
+    panel_.showProfile(profile_.get());
     panel_.draw(transport_);
+    if (profile_) drawSlowestMoments(*profile_, transport_, panel_.height(static_cast<float>(screenHeight)));
     if (inspectorOn_) {
         InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
         view.bottomPanelHeight = panel_.height(static_cast<float>(screenHeight));
@@ -375,7 +417,10 @@ void Studio::run() {
         const float t = transport_.frameTime();
         const bool jumped = transport_.takeJump();
         bool drew = false, replayed = false;
-        if (jumped || replayWanted_) {
+        if (stepProfile()) {
+            // The held picture stands over what the profile drew; the
+            // moment the transport is at is replayed when the profile ends.
+        } else if (jumped || replayWanted_) {
             demo_.replayTo(t, seekFramesPerSecond);
             shown_ = demo_.timeline();
             if (freeCameraOn_) drawLive(t);
@@ -508,7 +553,8 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, shaderDir, sessionFile.get(), resuming ? &resumed : nullptr);
+        Studio studio(window, demo, music, shaderDir, sessionFile.get(), resuming ? &resumed : nullptr,
+                      options.profileEvery);
         studio.run();
     }
     music.stop();

@@ -10,6 +10,11 @@ struct StudioOptions {
     bool sizeGiven = false;  // --size: the window's size in place of the session's
     bool fresh = false;     // --fresh: neither start from the kept session nor keep this one
     std::string shaderDir;  // --shaders DIR: the shader folders to watch; empty: the source tree's, if there
+    // --profile FILE: no window; the profile of the whole production at the
+    // size written to FILE. --every: its step, and that of the profile the
+    // window takes.
+    std::string profilePath;
+    double profileEvery = 2.0;
     bool help = false;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "studio/overlay.h"
+#include "studio/profile_lane.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace {
 // soundtrack's loudness, the sections.
 constexpr float kRulerHeight = 16.0f;
 constexpr float kWaveHeight = 28.0f;
-constexpr float kSectionsHeight = 22.0f;
-constexpr float kStripHeight = kRulerHeight + kWaveHeight + kSectionsHeight;
+constexpr float kStripHeight = timelineStripHeight;
+constexpr float kSectionsHeight = kStripHeight - kRulerHeight - kWaveHeight;
 constexpr float kLaneHeight = 30.0f;
 // The lanes take at most this share of the window; more of them scroll.
 constexpr float kLanesShare = 0.4f;
@@ -96,10 +97,11 @@ void TimelinePanel::resample(const TimelineCode& code) { lanes_.resample(code); 
 bool TimelinePanel::chosen(int lane) const { return std::find(chosen_.begin(), chosen_.end(), lane) != chosen_.end(); }
 
 float TimelinePanel::height(float displayHeight) const {
-    if (!lanesShown_ || chosen_.empty()) return kStripHeight;
+    const float strip = kStripHeight + (profile_ != nullptr ? profileLaneHeight : 0.0f);
+    if (!lanesShown_ || chosen_.empty()) return strip;
     const float lanes =
         std::min(static_cast<float>(chosen_.size()) * kLaneHeight, std::max(kLaneHeight, displayHeight * kLanesShare));
-    return kStripHeight + lanes;
+    return strip + lanes;
 }
 
 bool TimelinePanel::handleKey(char key, Transport& transport) {
@@ -144,8 +146,16 @@ void TimelinePanel::draw(Transport& transport) {
     ImGui::InvisibleButton("strip", ImVec2(width, kStripHeight));
     bool dragging = ImGui::IsItemActive();
     drawStrip(origin.x, origin.y, width);
-    if (lanesShown_ && !chosen_.empty() && panelHeight > kStripHeight) {
-        ImGui::BeginChild("lanes", ImVec2(width, panelHeight - kStripHeight), false,
+    float lanesTop = kStripHeight;
+    if (profile_ != nullptr) {
+        const ImVec2 laneOrigin = ImGui::GetCursorScreenPos();
+        ImGui::InvisibleButton("profile", ImVec2(width, profileLaneHeight));
+        dragging = dragging || ImGui::IsItemActive();
+        drawProfileLane(*profile_, zoom_, laneOrigin.x, laneOrigin.y, width);
+        lanesTop += profileLaneHeight;
+    }
+    if (lanesShown_ && !chosen_.empty() && panelHeight > lanesTop) {
+        ImGui::BeginChild("lanes", ImVec2(width, panelHeight - lanesTop), false,
                           ImGuiWindowFlags_NoScrollWithMouse);
         const ImVec2 top = ImGui::GetCursorScreenPos();
         const float lanesHeight = static_cast<float>(chosen_.size()) * kLaneHeight;

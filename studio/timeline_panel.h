@@ -3,7 +3,8 @@
 // The studio's panel along the bottom of the window: the timeline strip (a
 // ruler of beats, the soundtrack's loudness with bars and beats as the
 // grid, the sections as blocks, the markers, the loop and the position) and
-// under it the lanes, the curves of the values the schedule drives. Both
+// under it the lanes: the profile's, once one is taken, then the curves of
+// the values the schedule drives. Both
 // zoom with the mouse wheel down to single frames of the seek grid, scroll
 // with Shift and the wheel, and seek where they are clicked or dragged.
 // Drawn with Dear ImGui between the platform's overlay frame calls.
@@ -18,6 +19,11 @@
 #include "studio/transport.h"
 #include "studio/waveform.h"
 
+class ProfileRun;
+
+// The strip's height in pixels, the lanes left out.
+constexpr float timelineStripHeight = 66.0f;
+
 class TimelinePanel {
 public:
     TimelinePanel();
@@ -29,11 +35,15 @@ public:
     // change of the schedule's code while the studio runs.
     void resample(const TimelineCode& code = TimelineCode{});
 
+    // The profile's lane under the strip while `profile` is set (null:
+    // none); the panel does not own it.
+    void showProfile(const ProfileRun* profile) { profile_ = profile; }
+
     // The panel at the bottom of the display; it follows the position while
     // playing and after a jump.
     void draw(Transport& transport);
     // Its height in pixels in a display `displayHeight` high: the strip,
-    // and the lanes shown when they are.
+    // and the lanes shown when they are (the profile's whenever it is set).
     float height(float displayHeight) const;
 
     // The panel's keys: M drops a marker at the position, [ and ] jump to
@@ -67,6 +77,7 @@ private:
     bool lanesShown_ = true;
     std::vector<int> chosen_;  // the lanes shown, top to bottom, by driven value number
     double lastPosition_ = -1.0;
+    const ProfileRun* profile_ = nullptr;
 };
 
 // The lanes a first run shows: the fades, the scene's control and motion

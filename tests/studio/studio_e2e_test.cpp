@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/profile_lane.h"
+#include "studio/timeline_panel.h"
 #include "support/child_process.h"
 #include "support/window_driving.h"
 #include "support/png_file.h"
@@ -382,6 +385,61 @@ TEST_F(StudioEndToEnd, ADamagedSessionIsReportedInOneLineAndLeftAsItIs) {
     pressKey(window.id, "m Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
     EXPECT_EQ(readText(session), damaged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudioEndToEnd, ClickingTheSlowestMomentOfTheProfileShowsTheCapturesFrameThere) {
+    // Room for the list of five above the strip and the lane.
+    constexpr int kListWidth = 480, kListHeight = 270;
+    startStudio({"--size", std::to_string(kListWidth) + "x" + std::to_string(kListHeight), "--every", "47"});
+    if (HasFatalFailure()) return;
+    // Paused at the lattice's start, which no moment of the profile is; the
+    // inspector and the value lanes away from the list; then the profile.
+    pressKey(window.id, "--delay 50 space Tab g 6 p");
+
+    // The studio lists the slowest moments on standard output once it has them.
+    const std::string marker = "profile: ";
+    std::vector<std::string> rows;
+    for (int attempt = 0; attempt < 480 && rows.size() < profileListedMoments; ++attempt) {
+        sleepSeconds(0.5);
+        rows.clear();
+        const std::string output = studio.standardOutput();
+        for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+            const std::string line = output.substr(at, output.find('\n', at) - at);
+            if (line.find(" s ") != std::string::npos) rows.push_back(line);
+        }
+    }
+    ASSERT_EQ(rows.size(), profileListedMoments) << "no profile in 4 minutes; stdout: " << studio.standardOutput();
+    const double slowest = std::atof(rows[0].c_str() + marker.size());
+    const long frame = std::lround(slowest * 50.0);
+    ASSERT_NEAR(slowest * 50.0, double(frame), 1e-6) << rows[0];
+
+    // The panel: the strip and the profile's lane under it.
+    clickAt(window.id, int(profileListLeft + profileListWidth / 2),
+            int(profileListRowCentre(0, profileListedMoments, float(kListHeight),
+                                     timelineStripHeight + profileLaneHeight)));
+    pressKey(window.id, "h");
+
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    const std::string frames = makeWorkDir("");
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06ld.png", frame);
+    const std::string output = runCommand(kCapture + " " + std::to_string(kListWidth) + " " +
+                                          std::to_string(kListHeight) + " 50 '" + frames + "' " +
+                                          std::to_string(slowest) + " 2>&1");
+    ASSERT_TRUE(readPngFile(frames + name, expected, width, height)) << output;
+    ScreenImage shown;
+    const int difference = waitForPicture(expected, width, height, shown);
+    writePpm(shown, (workDir + "/studio-slowest.ppm").c_str());
+    EXPECT_LE(difference, 1) << "after the click the window differs from the capture's frame at " << slowest
+                             << " s; see " << workDir << "; stdout: " << studio.standardOutput();
+
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-// The two clocks the benchmarks read, in milliseconds from an arbitrary
-// start. On a software renderer the processor time of the whole process
-// counts every rasteriser thread, so it says more than the wall time on a
-// shared machine.
+// The two clocks the benchmarks and the studio's profile read, in
+// milliseconds from an arbitrary start. On a software renderer the processor
+// time of the whole process counts every rasteriser thread, so it says more
+// than the wall time on a shared machine.
 
 inline double wallMilliseconds() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
