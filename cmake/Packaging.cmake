@@ -84,7 +84,7 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
   set(summary_kalmerion-timeline-dump "print the demo's timeline state at given times")
   if(TARGET kalmerion-studio)
     list(APPEND tool_names kalmerion-studio:kalmerion-studio)
-    set(summary_kalmerion-studio "play the demo with a transport, an inspector, pass timings and live shaders; profile it")
+    set(summary_kalmerion-studio "play the demo with a transport, an inspector, pass timings and live shaders, and profile it")
   endif()
   # Their manual pages come from their --help, run under the installed name
   # (a link on the PATH) so that the usage lines show that name.
