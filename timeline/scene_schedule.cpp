@@ -48,7 +48,8 @@ void Timeline::updateTimeline(float t) {
     deltaTime = currentTime - previousTime;
 
     sceneId = chooseScene(t, beatLength);
-    (this->*sceneUpdates[sceneId])(t);
+    const SceneUpdate update = sceneUpdates[sceneId];
+    (this->*update)(t);
 
     // The product is formed before the division, in single precision.
     fovScale = tangentOf(sceneParameters.fieldOfView * kPi / 360.0f);
