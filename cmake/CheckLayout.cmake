@@ -34,7 +34,7 @@ set(allowed_headers_timeline "assets/catalogue_texture.h")
 # tests/ is left out on purpose: tests reach every folder, and the platform
 # backends' tests include the libraries those backends wrap.
 set(folders core gl assets timeline text effects scenes demo audio platform png_writer app studio tools benchmarks)
-set(system_header_pattern "^#include <(SDL|windows\\.h|mmsystem\\.h|X11/|wayland|mpg123\\.h|imgui)")
+set(system_header_pattern "^#include <(SDL|dlfcn\\.h|windows\\.h|mmsystem\\.h|X11/|wayland|mpg123\\.h|imgui)")
 
 set(problems "")
 foreach(folder ${folders})

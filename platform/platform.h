@@ -267,3 +267,32 @@ void endOverlayFrame(GLWindow* window);
 void closeOverlay(GLWindow* window);
 
 }  // namespace platform
+
+// ---------------------------------------------------------------------------
+// Live code: the studio compiles an edited schedule with the build's
+// compiler and loads the module it made beside the running program. Both
+// backends fill this part.
+namespace platform {
+
+struct LoadedModule;
+
+// Loads a shared library (a .so; a .dll on Windows) with every symbol it
+// needs resolved at once and none of its own offered to what loads later;
+// null with the reason in `error` when it cannot.
+LoadedModule* loadModule(const std::string& path, std::string& error);
+// The address of a symbol the module exports, or null.
+void* moduleSymbol(LoadedModule* module, const char* name);
+// Unloads the module; nothing of it may be called afterwards. Accepts null.
+void unloadModule(LoadedModule* module);
+
+// Runs the program arguments[0] (looked up on the PATH when it names no
+// folder) with the other arguments, and with `environment` (NAME=VALUE
+// entries) over this process's environment; waits for it to end. Returns its
+// exit status, or -1 when it could not be started or did not end by itself;
+// what it wrote to its standard output and error is in `output`, in the
+// order written. Unlike the rest of the platform layer it may be called from
+// any thread.
+int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               std::string& output);
+
+}  // namespace platform
