@@ -43,6 +43,17 @@ struct MomentOptions {
     FrameStageHook stageHook;
 };
 
+// The code the Demo runs its timeline half with: the three operations of
+// Timeline it calls (initTimeline, updateTimeline, runTimelineTo). By
+// default the Timeline's own, as this program was built; the studio puts
+// the same operations of a schedule it compiled since in their place.
+struct ScheduleCode {
+    void (*init)(Timeline& timeline);
+    void (*update)(Timeline& timeline, float t);
+    void (*runTo)(Timeline& timeline, float end, float framesPerSecond);
+};
+ScheduleCode builtInScheduleCode();
+
 // A program of the Demo as its users see it: what it is made of and the
 // program name it runs now.
 struct ProgramInUse {
@@ -79,7 +90,13 @@ public:
     void stepTimeline(float t);
     // The timeline half of the frames of a run at `framesPerSecond` from where
     // the timeline stands up to `end`, then one at exactly `end`.
-    void runTimelineTo(float end, float framesPerSecond) { timeline_.runTimelineTo(end, framesPerSecond); }
+    void runTimelineTo(float end, float framesPerSecond) { schedule_.runTo(timeline_, end, framesPerSecond); }
+
+    // Runs the timeline half with `code` from now on (init, frame,
+    // stepTimeline, runTimelineTo, restart, replayTo). The timeline stands
+    // as the old code left it: replay to show what the new code says.
+    void useScheduleCode(const ScheduleCode& code) { schedule_ = code; }
+    const ScheduleCode& scheduleCode() const { return schedule_; }
 
     // The drawing half alone, for the timeline as it stands, with `options`:
     // the picture at t as frame() would draw it after the same steps, or with
@@ -162,6 +179,7 @@ private:
     void drawPictureLayers(float t);
 
     Timeline timeline_;
+    ScheduleCode schedule_ = builtInScheduleCode();
     TextureLoader textureLoader_;
     TextRenderer textRenderer_;
     PassHelper passHelper_;

@@ -23,7 +23,7 @@ bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDe
     stepDone();
     createFullscreenTriangle(*this, fullscreen_);
     stepDone();
-    timeline_.initTimeline();
+    schedule_.init(timeline_);
     createPostPrograms(*this, programs_, stepDone);
     stepDone();
     textRenderer_.init();

@@ -10,11 +10,11 @@
 #include "timeline/scene_clocks.h"
 
 void Demo::frame(float t) {
-    timeline_.updateTimeline(t);
+    schedule_.update(timeline_, t);
     drawFrame(t, PostPassHook{}, FrameStageHook{});
 }
 
-void Demo::stepTimeline(float t) { timeline_.updateTimeline(t); }
+void Demo::stepTimeline(float t) { schedule_.update(timeline_, t); }
 
 void Demo::drawMoment(float t, const MomentOptions& options) {
     if (options.camera == nullptr) {

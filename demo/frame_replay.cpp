@@ -18,7 +18,7 @@ void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime) {
 
 void Demo::restart() {
     timeline_ = Timeline();
-    timeline_.initTimeline();
+    schedule_.init(timeline_);
     clearCarriedImages();
 }
 
