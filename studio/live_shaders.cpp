@@ -1,6 +1,5 @@
 #include "studio/live_shaders.h"
 
-#include <filesystem>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -27,49 +26,8 @@ std::string LiveShaderMessage::describe() const {
 std::string LiveShaders::sourceTreeRoot() { return KALMERION_SOURCE_DIR; }
 
 LiveShaders::LiveShaders(GLProcLookup lookup, std::string root, Clock::duration settle)
-    : root_(std::move(root)), settle_(settle) {
+    : root_(root), files_(std::move(root), settle) {
     load(lookup);
-}
-
-LiveShaders::FileState& LiveShaders::watch(const std::string& name) {
-    for (FileState& file : files_) {
-        if (file.name == name) return file;
-    }
-    FileState file;
-    file.name = name;
-    look(file);
-    files_.push_back(file);
-    return files_.back();
-}
-
-void LiveShaders::look(FileState& file) const {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path path = fs::path(root_) / file.name;
-    const auto size = fs::file_size(path, error);
-    if (error) {
-        file.exists = false;
-        file.size = -1;
-        file.modified = 0;
-        return;
-    }
-    const auto modified = fs::last_write_time(path, error);
-    file.exists = !error;
-    file.size = static_cast<long long>(size);
-    file.modified = error ? 0 : static_cast<long long>(modified.time_since_epoch().count());
-}
-
-bool LiveShaders::recentlyModified(const FileState& file) const {
-    using FileClock = std::filesystem::file_time_type::clock;
-    const auto age = FileClock::now().time_since_epoch().count() - file.modified;
-    const auto twoSeconds = std::chrono::duration_cast<FileClock::duration>(std::chrono::seconds(2)).count();
-    return file.exists && age < twoSeconds;
-}
-
-std::vector<std::string> LiveShaders::watchedFiles() const {
-    std::vector<std::string> names;
-    for (const FileState& file : files_) names.push_back(file.name);
-    return names;
 }
 
 bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force, Clock::time_point seen) {
@@ -77,7 +35,7 @@ bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force
     const Clock::time_point spliceStart = Clock::now();
     const ShaderFileReader read = [this](const std::string& name, std::string& text) {
         if (!readWholeFile(root_ + "/" + name, text)) return false;
-        watch(name).contentHash = std::hash<std::string>()(text);
+        files_.readAs(name, text);
         return true;
     };
     LiveRebuild report;
@@ -104,7 +62,7 @@ bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force
         bool known = false;
         for (const std::string& f : program.files) known = known || f == name;
         if (!known) program.files.push_back(name);
-        watch(name);
+        files_.watch(name);
     }
     report.spliceMilliseconds = Milliseconds(Clock::now() - spliceStart).count();
 
@@ -191,38 +149,16 @@ int LiveShaders::pollAt(Demo& demo, Clock::time_point now) {
         start(demo, now);
         return rebuildCount_ - before;
     }
-    for (FileState& file : files_) {
-        FileState seen = file;
-        look(seen);
-        const bool sameState = seen.exists == file.exists && seen.size == file.size && seen.modified == file.modified;
-        // Two saves of one size within one tick of the file system's clock
-        // leave the same time: while the time is that recent, compare texts.
-        if (sameState && !recentlyModified(seen)) continue;
-        std::string text;
-        const size_t hash = readWholeFile(root_ + "/" + file.name, text) ? std::hash<std::string>()(text) : 0;
-        if (sameState && hash == file.contentHash) continue;
-        file.contentHash = hash;
-        file.exists = seen.exists;
-        file.size = seen.size;
-        file.modified = seen.modified;
-        file.changed = true;
-        if (!pending_) firstChange_ = now;
-        pending_ = true;
-        lastChange_ = now;
-    }
-    if (!pending_ || now - lastChange_ < settle_) return 0;
+    if (!files_.settled(now)) return 0;
 
-    pending_ = false;
     lastRebuilds_.clear();
     const int before = rebuildCount_;
     for (size_t i = 0; i < programs_.size(); ++i) {
         bool affected = false;
-        for (const std::string& name : programs_[i].files) {
-            for (const FileState& file : files_) affected = affected || (file.changed && file.name == name);
-        }
-        if (affected) rebuild(demo, i, programs_[i], false, firstChange_);
+        for (const std::string& name : programs_[i].files) affected = affected || files_.changed(name);
+        if (affected) rebuild(demo, i, programs_[i], false, files_.firstChange());
     }
-    for (FileState& file : files_) file.changed = false;
+    files_.clearChanges();
     gatherMessages();
     return rebuildCount_ - before;
 }

@@ -43,6 +43,7 @@
 #include "core/shader_splice.h"
 #include "demo/demo.h"
 #include "gl/gl_functions.h"
+#include "studio/watched_files.h"
 
 // One problem of one program, for the overlay.
 struct LiveShaderMessage {
@@ -101,18 +102,10 @@ public:
     // Every rebuild attempt of the last poll that rebuilt anything.
     const std::vector<LiveRebuild>& lastRebuilds() const { return lastRebuilds_; }
     // Every file watched, relative to the root.
-    std::vector<std::string> watchedFiles() const;
+    std::vector<std::string> watchedFiles() const { return files_.names(); }
     const std::string& root() const { return root_; }
 
 private:
-    struct FileState {
-        std::string name;  // relative to the root
-        bool exists = false;
-        long long size = -1;
-        long long modified = 0;  // in the file system clock's ticks
-        size_t contentHash = 0;  // of the text last read, for files changed within the clock's granularity
-        bool changed = false;
-    };
     struct Program {
         std::string name;
         std::vector<std::string> files;  // every file its stages were spliced from (or failed to read)
@@ -124,21 +117,12 @@ private:
     // Splices and, when its texts changed or `force`, builds one program.
     // Returns true when a new program was swapped in.
     bool rebuild(Demo& demo, size_t index, Program& program, bool force, Clock::time_point seen);
-    FileState& watch(const std::string& name);
-    void look(FileState& file) const;
-    // True when the file's modification time is too recent to tell two
-    // saves apart by it (file systems keep it in coarse ticks).
-    bool recentlyModified(const FileState& file) const;
     void gatherMessages();
 
     std::string root_;
-    Clock::duration settle_;
     bool started_ = false;
     std::vector<Program> programs_;  // in the order of Demo::programList()
-    std::vector<FileState> files_;
-    bool pending_ = false;  // some file changed and is settling
-    Clock::time_point firstChange_{};
-    Clock::time_point lastChange_{};
+    WatchedFiles files_;
     std::vector<LiveShaderMessage> messages_;
     std::vector<LiveRebuild> lastRebuilds_;
     int rebuildCount_ = 0;
