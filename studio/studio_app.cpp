@@ -18,6 +18,7 @@
 #include "studio/buffer_view_overlay.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
+#include "studio/live_schedule.h"
 #include "studio/live_shaders.h"
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
@@ -45,11 +46,13 @@ struct HeldKeys {
 
 class Studio {
 public:
-    // The session is kept in `sessionFile` when there is one (none with
-    // --fresh), and the studio starts from `resumed` when it is set. A
-    // profile takes a frame every `profileEvery` seconds.
+    // The shaders and the schedule are watched in the trees given (none
+    // where empty). The session is kept in `sessionFile` when there is one
+    // (none with --fresh), and the studio starts from `resumed` when it is
+    // set. A profile takes a frame every `profileEvery` seconds.
     Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
-           SessionFile* sessionFile, const StudioSession* resumed, double profileEvery)
+           const std::string& scheduleDir, SessionFile* sessionFile, const StudioSession* resumed,
+           double profileEvery)
         : window_(window),
           demo_(demo),
           music_(music),
@@ -61,6 +64,7 @@ public:
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
+        if (!scheduleDir.empty()) schedule_ = std::make_unique<LiveSchedule>(demo_, scheduleDir);
         panel_.setSoundtrack(music_);
         panel_.resample();
         if (resumed != nullptr) resume(*resumed);
@@ -87,6 +91,8 @@ private:
     void toggleProfile();
     // Measures the profile's next moment while one is being taken; true when it drew.
     bool stepProfile();
+    // Takes the schedule's saves; true when the Demo runs new code.
+    bool pollSchedule();
 
     static void postPassCalled(void* context, const PostPassInfo& pass, bool starting);
     static void stageCalled(void* context, FrameStage stage, bool starting);
@@ -119,6 +125,7 @@ private:
     StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
+    std::unique_ptr<LiveSchedule> schedule_;
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -323,6 +330,14 @@ bool Studio::stepProfile() {
     return true;
 }
 
+bool Studio::pollSchedule() {
+    if (!schedule_) return false;
+    const bool swapped = schedule_->poll();
+    for (const std::string& line : schedule_->takeLog()) std::fprintf(stderr, "kalmerion-studio: %s\n", line.c_str());
+    std::fflush(stderr);
+    return swapped;
+}
+
 void Studio::drawOverlays() {
     if (overlaysHidden_) return;
     platform::beginOverlayFrame(window_);
@@ -339,7 +354,11 @@ void Studio::drawOverlays() {
     } else {
         drawViewPanel(views_.panel());
     }
-    drawMessages(messages_);
+    std::vector<std::string> messages = messages_;
+    if (schedule_) {
+        for (const ScheduleMessage& message : schedule_->messages()) messages.push_back(message.describe());
+    }
+    drawMessages(messages);
     platform::endOverlayFrame(window_);
 }
 
@@ -413,6 +432,12 @@ void Studio::run() {
         // A new program shows at once: playing, in the next frame; paused,
         // by drawing the moment again exactly.
         if (pollShaders() && !transport_.playing()) replayWanted_ = true;
+        // New schedule code shows by drawing the moment again from 0,
+        // paused or playing.
+        if (pollSchedule()) {
+            replayWanted_ = true;
+            panel_.resample(TimelineCode{demo_.scheduleCode().init, demo_.scheduleCode().update});
+        }
 
         const float t = transport_.frameTime();
         const bool jumped = transport_.takeJump();
@@ -426,7 +451,10 @@ void Studio::run() {
             if (freeCameraOn_) drawLive(t);
             replayWanted_ = false;
             drew = replayed = true;
-            lastTick = platform::milliseconds();  // the replay's time is not playing time
+            // After a jump the music starts again from the new moment, so the
+            // replay's time is not playing time; after any other replay the
+            // music played on, and the picture catches up with it.
+            if (jumped) lastTick = platform::milliseconds();
         } else if (transport_.playing()) {
             demo_.stepTimeline(t);
             drawLive(t);
@@ -468,26 +496,23 @@ bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_di
 }  // namespace
 
 int runStudio(const StudioOptions& options) {
-    if (!options.shaderDir.empty() && !holdsShaderFolders(options.shaderDir)) {
-        std::fprintf(stderr, "kalmerion-studio: %s holds no scenes/shaders folder (--shaders wants the folder "
-                     "that holds scenes/shaders, effects/shaders, text/shaders and shaders/common)\n",
-                     options.shaderDir.c_str());
-        return 2;
-    }
-    // Without --shaders the studio edits the tree it was built from; where
+    // Without --source the studio edits the tree it was built from; where
     // that tree is not (an installed studio on another machine) it shows the
-    // built-in texts and says how to edit others.
-    std::string shaderDir = options.shaderDir;
-    if (shaderDir.empty()) {
-        const std::string tree = LiveShaders::sourceTreeRoot();
-        if (holdsShaderFolders(tree)) {
-            shaderDir = tree;
-        } else {
-            std::fprintf(stderr, "kalmerion-studio: the source tree %s is not here; showing the built-in shaders "
-                         "(--shaders DIR edits those under DIR live)\n", tree.c_str());
+    // built-in shaders and schedule and says how to edit others.
+    const std::string tree = options.sourceDir.empty() ? LiveShaders::sourceTreeRoot() : options.sourceDir;
+    const bool shaders = holdsShaderFolders(tree);
+    const bool schedule = std::filesystem::is_directory(tree + "/timeline");
+    if (!shaders && !schedule) {
+        if (!options.sourceDir.empty()) {
+            std::fprintf(stderr, "kalmerion-studio: %s holds neither scenes/shaders nor timeline (--source wants a "
+                         "source tree, or a folder with its shader folders)\n", tree.c_str());
+            return 2;
         }
+        std::fprintf(stderr, "kalmerion-studio: the source tree %s is not here; showing the built-in shaders and "
+                     "schedule (--source DIR edits those of the tree DIR live)\n", tree.c_str());
     }
-    if (!shaderDir.empty()) std::fprintf(stderr, "kalmerion-studio: watching the shaders under %s\n", shaderDir.c_str());
+    if (shaders) std::fprintf(stderr, "kalmerion-studio: watching the shaders under %s\n", tree.c_str());
+    if (schedule) std::fprintf(stderr, "kalmerion-studio: watching the schedule under %s\n", tree.c_str());
     if (!platform::initialize()) {
         std::fprintf(stderr, "kalmerion-studio: no display to open a window on\n");
         return 1;
@@ -553,8 +578,8 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, shaderDir, sessionFile.get(), resuming ? &resumed : nullptr,
-                      options.profileEvery);
+        Studio studio(window, demo, music, shaders ? tree : std::string(), schedule ? tree : std::string(),
+                      sessionFile.get(), resuming ? &resumed : nullptr, options.profileEvery);
         studio.run();
     }
     music.stop();

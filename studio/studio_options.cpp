@@ -55,12 +55,12 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
             options.sizeGiven = true;
         } else if (argument == "--fresh") {
             options.fresh = true;
-        } else if (argument == "--shaders") {
+        } else if (argument == "--source" || argument == "--shaders") {
             if (!hasValue || arguments[i + 1].empty()) {
-                error = "--shaders wants a folder";
+                error = argument + " wants a folder";
                 return false;
             }
-            options.shaderDir = arguments[++i];
+            options.sourceDir = arguments[++i];
         } else if (argument == "--profile") {
             if (!hasValue || arguments[i + 1].empty()) {
                 error = "--profile wants a file to write";
@@ -78,8 +78,8 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
             return false;
         }
     }
-    if (!options.profilePath.empty() && !options.shaderDir.empty()) {
-        error = "--shaders does not go with --profile (a profile renders the built-in shaders)";
+    if (!options.profilePath.empty() && !options.sourceDir.empty()) {
+        error = "--source does not go with --profile (a profile renders the built-in shaders and schedule)";
         return false;
     }
     return true;
@@ -87,12 +87,13 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
 
 std::string studioUsage(const char* program) {
     return std::string("usage: ") + program +
-           " [--size WxH] [--shaders DIR] [--fresh] [--every SECONDS]\n"
+           " [--size WxH] [--source DIR] [--fresh] [--every SECONDS]\n"
            "       " + program + " --profile FILE [--every SECONDS] [--size WxH]\n"
            "  --size WxH        window size (default: the last run's, else 1280x720); the window can be\n"
            "                    resized\n"
-           "  --shaders DIR     watch the shader folders under DIR and rebuild on every save\n"
-           "                    (default: the source tree the studio was built from, where it exists)\n"
+           "  --source DIR      watch the shaders and the schedule (timeline/) of the source tree DIR\n"
+           "                    and rebuild on every save (default: the tree the studio was built\n"
+           "                    from, where it exists); --shaders DIR is the same\n"
            "  --fresh           start at 0 with nothing of the last run's session, and keep none of this\n"
            "                    one (the session: $XDG_CONFIG_HOME/kalmerion/studio-session.txt, else\n"
            "                    under ~/.config)\n"

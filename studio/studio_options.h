@@ -9,7 +9,9 @@ struct StudioOptions {
     int height = 720;
     bool sizeGiven = false;  // --size: the window's size in place of the session's
     bool fresh = false;     // --fresh: neither start from the kept session nor keep this one
-    std::string shaderDir;  // --shaders DIR: the shader folders to watch; empty: the source tree's, if there
+    // --source DIR (or --shaders DIR, the same): the tree whose shaders and
+    // schedule to watch; empty: the source tree's, if there.
+    std::string sourceDir;
     // --profile FILE: no window; the profile of the whole production at the
     // size written to FILE. --every: its step, and that of the profile the
     // window takes.

@@ -76,7 +76,7 @@ TEST(StudioOptions, CommandLines) {
         std::vector<std::string> arguments;
         bool accepted;
         int width, height;
-        std::string shaderDir;
+        std::string sourceDir;
         bool sizeGiven = false;
         bool fresh = false;
     };
@@ -84,6 +84,8 @@ TEST(StudioOptions, CommandLines) {
         {{}, true, 1280, 720, ""},
         {{"--size", "640x360"}, true, 640, 360, "", true},
         {{"--shaders", "/tmp/s", "--size", "1920x1080"}, true, 1920, 1080, "/tmp/s", true},
+        {{"--source", "/tmp/tree", "--fresh"}, true, 1280, 720, "/tmp/tree", false, true},
+        {{"--source"}, false, 0, 0, ""},
         {{"--fresh"}, true, 1280, 720, "", false, true},
         {{"--size", "800x600", "--fresh"}, true, 800, 600, "", true, true},
         {{"--size"}, false, 0, 0, ""},
@@ -102,7 +104,7 @@ TEST(StudioOptions, CommandLines) {
         if (accepted && c.accepted) {
             EXPECT_EQ(options.width, c.width);
             EXPECT_EQ(options.height, c.height);
-            EXPECT_EQ(options.shaderDir, c.shaderDir);
+            EXPECT_EQ(options.sourceDir, c.sourceDir);
             EXPECT_EQ(options.sizeGiven, c.sizeGiven);
             EXPECT_EQ(options.fresh, c.fresh);
         } else if (!accepted) {

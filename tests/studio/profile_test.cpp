@@ -276,6 +276,7 @@ TEST(StudioOptions, ProfileOptionsAndTheirMistakes) {
         {"--profile", "p.csv", "--every", "inf"},
         {"--profile", "p.csv", "--size", "10x10"},
         {"--profile", "p.csv", "--shaders", "/tmp"},
+        {"--profile", "p.csv", "--source", "/tmp"},
         {"--profile", "p.csv", "--frobnicate"},
     };
     for (const std::vector<std::string>& arguments : mistakes) {

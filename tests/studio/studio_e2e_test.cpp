@@ -22,6 +22,8 @@ namespace {
 
 const std::string kStudio = STUDIO_PATH;
 const std::string kCapture = CAPTURE_PATH;
+// The capture tool built with the fixture's changed schedule.
+const std::string kCaptureChanged = CAPTURE_CHANGED_PATH;
 constexpr int kWidth = 320, kHeight = 180;
 
 // The largest difference of any channel of any pixel, or 256 when the sizes differ.
@@ -48,7 +50,8 @@ protected:
 
     // Starts the studio in its own folder and waits for its window. Its
     // session is kept under `configHome` (XDG_CONFIG_HOME), by default a
-    // folder of this run's own: never the user's.
+    // folder of this run's own: never the user's; its cache folder (the
+    // live schedule's modules) is in its own folder too.
     void startStudio(const std::vector<std::string>& arguments, const std::string& configHome = "") {
         if (started) windowsBefore = windowsBeforeRunOf("kalmerion-studio");
         started = true;
@@ -56,7 +59,8 @@ protected:
         ASSERT_FALSE(workDir.empty());
         const std::string config = configHome.empty() ? workDir + "/config" : configHome;
         ASSERT_TRUE(studio.start(kStudio, arguments,
-                                 inOwnFolder(workDir, {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config})));
+                                 inOwnFolder(workDir, {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config,
+                                                       "XDG_CACHE_HOME=" + workDir + "/cache"})));
         window = waitForWindowNamed("^Kalmerion studio$", 60.0, windowsBefore);
         // Without a window every later step would address window 0.
         ASSERT_NE(window.id, 0u) << "no studio window in 60 s (the studio "
@@ -74,9 +78,9 @@ protected:
     // The capture tool's frame at 99.84 s, frame 4992 of the 50 fps grid
     // (the studio's seek grid), at the size given, as RGBA.
     void captureTheLatticeFrame(int frameWidth, int frameHeight, std::vector<uint8_t>& rgba, unsigned& width,
-                                unsigned& height) {
+                                unsigned& height, const std::string& capture = kCapture) {
         const std::string frames = makeWorkDir("");
-        const std::string output = runCommand(kCapture + " " + std::to_string(frameWidth) + " " +
+        const std::string output = runCommand(capture + " " + std::to_string(frameWidth) + " " +
                                               std::to_string(frameHeight) + " 50 '" + frames + "' 99.84 2>&1");
         ASSERT_TRUE(readPngFile(frames + "/frame-004992.png", rgba, width, height)) << output;
     }
@@ -438,6 +442,147 @@ TEST_F(StudioEndToEnd, ClickingTheSlowestMomentOfTheProfileShowsTheCapturesFrame
     EXPECT_LE(difference, 1) << "after the click the window differs from the capture's frame at " << slowest
                              << " s; see " << workDir << "; stdout: " << studio.standardOutput();
 
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+}
+
+// The schedule's folders and the shader folders of the source tree, copied
+// where the test may edit them: a tree for --source.
+std::string copySourceTree() {
+    const std::string root = copyShaderFolders();
+    for (const char* folder : {"timeline", "core", "assets"}) {
+        runCommand("cp -r '" + std::string(SOURCE_DIR) + "/" + folder + "' '" + root + "/'");
+    }
+    return root;
+}
+
+// `text` with `line` put in before line `number`.
+std::string withLineAt(const std::string& text, int number, const std::string& line) {
+    size_t at = 0;
+    for (int i = 1; i < number; ++i) at = text.find('\n', at) + 1;
+    return text.substr(0, at) + line + "\n" + text.substr(at);
+}
+
+// The pixels of two RGBA pictures of one size that differ by more than 8 in
+// some channel.
+int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        bool differs = false;
+        for (int c = 0; c < 3; ++c) differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > 8;
+        count += differs ? 1 : 0;
+    }
+    return count;
+}
+
+// The files below a folder, by path relative to it.
+std::string listing(const std::string& folder) {
+    return runCommand("cd '" + folder + "' && find . | sort");
+}
+
+TEST_F(StudioEndToEnd, ASavedKeyShowsTheChangedSchedulesPictureAnErrorKeepsItAndTheMendedFileBringsBackTheOriginal) {
+    const std::string tree = copySourceTree();
+    const std::string schedule = tree + "/timeline/scene_schedule.cpp";
+    const std::string original = readText(schedule);
+    const std::string changed = readText(CHANGED_SCHEDULE);
+    ASSERT_FALSE(original.empty());
+    ASSERT_NE(changed, original);
+    const std::string treeBefore = listing(tree);
+
+    // The frame at 99.84 s as the build draws it, and as the capture tool
+    // built from the changed schedule draws it: the change moves the camera.
+    std::vector<uint8_t> expectedOriginal, expectedChanged;
+    unsigned width = 0, height = 0, changedWidth = 0, changedHeight = 0;
+    captureTheLatticeFrame(kWidth, kHeight, expectedOriginal, width, height);
+    captureTheLatticeFrame(kWidth, kHeight, expectedChanged, changedWidth, changedHeight, kCaptureChanged);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(changedWidth, width);
+    ASSERT_GT(differingPixels(expectedOriginal, expectedChanged), kWidth * kHeight / 10)
+        << "the changed key hardly changes the picture at 99.84 s";
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--source", tree});
+    if (HasFatalFailure()) return;
+    seekToTheLattice("space h");  // paused, bare, then 99.84 s in the lattice
+    ScreenImage before;
+    ASSERT_LE(waitForPicture(expectedOriginal, width, height, before), 1) << "the seek's picture never appeared";
+
+    // A changed key: the picture the changed schedule draws.
+    saveText(schedule, changed);
+    const auto saved = std::chrono::steady_clock::now();
+    ScreenImage afterChange;
+    const int difference = waitForPicture(expectedChanged, width, height, afterChange);
+    writePpm(afterChange, (workDir + "/studio-changed-key.ppm").c_str());
+    EXPECT_LE(difference, 1) << "the window differs from the changed schedule's frame; see " << workDir
+                             << "; stderr: " << studio.standardError();
+    std::printf("saved key to new picture: %.2f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count());
+
+    // A syntax error: the picture stays, the file and line are named.
+    saveText(schedule, withLineAt(changed, 150, "this is not C++"));
+    bool named = false;
+    for (int attempt = 0; attempt < 240 && !named; ++attempt) {
+        sleepSeconds(0.25);
+        named = studio.standardError().find("timeline/scene_schedule.cpp:150:") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "no error at scene_schedule.cpp:150 on standard error: " << studio.standardError();
+    ASSERT_TRUE(studio.running()) << "a broken schedule ended the studio";
+    EXPECT_TRUE(grabWindow().rgb == afterChange.rgb) << "the picture changed though nothing built";
+
+    // Mended: the original picture, exactly.
+    saveText(schedule, original);
+    ScreenImage mended;
+    EXPECT_LE(waitForPicture(expectedOriginal, width, height, mended), 1) << studio.standardError();
+    EXPECT_TRUE(mended.rgb == before.rgb) << "the mended schedule's picture is not the original one";
+
+    // The modules were made in the studio's own folder, and the tree was
+    // only read; the studio takes its folder away when it ends.
+    EXPECT_NE(listing(workDir + "/cache").find("/modules/schedule-1.so"), std::string::npos)
+        << listing(workDir + "/cache");
+    EXPECT_EQ(listing(tree), treeBefore);
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+    EXPECT_EQ(listing(workDir + "/cache"), ".\n./kalmerion-studio");
+}
+
+TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineAndTheStudioRunsOn) {
+    const std::string tree = copySourceTree();
+    const std::string header = tree + "/timeline/timeline.h";
+    const std::string text = readText(header);
+    const std::string field = "    float deltaTime = 0.0f;\n";
+    ASSERT_NE(text.find(field), std::string::npos);
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--source", tree});
+    if (HasFatalFailure()) return;
+    pressKey(window.id, "space h");  // paused, bare
+    ScreenImage settled, now;
+    int standing = 0;
+    for (int attempt = 0; attempt < 120 && standing < 3; ++attempt) {  // the paused picture, standing
+        sleepSeconds(0.5);
+        now = grabWindow();
+        standing = !settled.rgb.empty() && now.rgb == settled.rgb ? standing + 1 : 0;
+        settled = now;
+    }
+    ASSERT_EQ(standing, 3) << "the paused picture never stood still";
+
+    std::string widened = text;
+    widened.insert(widened.find(field) + field.size(), "    float addedField = 0.0f;\n");
+    saveText(header, widened);
+    std::string refusal;
+    for (int attempt = 0; attempt < 120 && refusal.empty(); ++attempt) {
+        sleepSeconds(0.25);
+        const std::string errors = studio.standardError();
+        const size_t at = errors.find("timeline/timeline.h changes");
+        if (at != std::string::npos) refusal = errors.substr(at, errors.find('\n', at) - at);
+    }
+    ASSERT_FALSE(refusal.empty()) << "no refusal on standard error: " << studio.standardError();
+    EXPECT_NE(refusal.find("restart"), std::string::npos) << refusal;
+    EXPECT_EQ(occurrences(studio.standardError(), "timeline/timeline.h changes"), 1) << "not one line";
+    EXPECT_EQ(studio.standardError().find("rebuilt"), std::string::npos) << studio.standardError();
+    EXPECT_EQ(listing(workDir + "/cache").find("/modules/schedule-"), std::string::npos) << "a module was made";
+
+    // The studio runs on, with the picture it had, and still answers keys.
+    ASSERT_TRUE(studio.running());
+    EXPECT_TRUE(grabWindow().rgb == now.rgb) << "the picture changed";
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
