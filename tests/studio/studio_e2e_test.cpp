@@ -107,6 +107,22 @@ protected:
         return difference;
     }
 
+    // Waits up to `seconds` for a line of the studio's standard error that
+    // holds `text`; that line, or empty.
+    std::string waitForErrorLine(const std::string& text, double seconds) {
+        for (double waited = 0.0; waited < seconds; waited += 0.25) {
+            const std::string errors = studio.standardError();
+            const size_t at = errors.find(text);
+            if (at != std::string::npos) {
+                const size_t start = errors.rfind('\n', at);
+                const size_t begin = start == std::string::npos ? 0 : start + 1;
+                return errors.substr(begin, errors.find('\n', at) - begin);
+            }
+            sleepSeconds(0.25);
+        }
+        return std::string();
+    }
+
     std::vector<unsigned long> windowsBefore;
     bool started = false;
     std::string workDir;
@@ -253,12 +269,8 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     for (int line = 1; line < 12; ++line) lineStart = broken.find('\n', lineStart) + 1;
     broken.insert(lineStart, "this is not GLSL\n");
     saveText(lattice, broken);
-    bool named = false;
-    for (int attempt = 0; attempt < 120 && !named; ++attempt) {
-        sleepSeconds(0.25);
-        named = studio.standardError().find("scenes/shaders/lattice.frag:12:") != std::string::npos;
-    }
-    EXPECT_TRUE(named) << "no error at lattice.frag:12 on standard error: " << studio.standardError();
+    EXPECT_FALSE(waitForErrorLine("scenes/shaders/lattice.frag:12:", 30.0).empty())
+        << "no error at lattice.frag:12 on standard error: " << studio.standardError();
     ASSERT_TRUE(studio.running()) << "a broken shader ended the studio";
     EXPECT_TRUE(grabWindow().rgb == before.rgb) << "the picture changed though nothing built";
     EXPECT_EQ(readText(lattice), broken) << "the studio touched the developer's file";
@@ -519,12 +531,8 @@ TEST_F(StudioEndToEnd, ASavedKeyShowsTheChangedSchedulesPictureAnErrorKeepsItAnd
 
     // A syntax error: the picture stays, the file and line are named.
     saveText(schedule, withLineAt(changed, 150, "this is not C++"));
-    bool named = false;
-    for (int attempt = 0; attempt < 240 && !named; ++attempt) {
-        sleepSeconds(0.25);
-        named = studio.standardError().find("timeline/scene_schedule.cpp:150:") != std::string::npos;
-    }
-    EXPECT_TRUE(named) << "no error at scene_schedule.cpp:150 on standard error: " << studio.standardError();
+    EXPECT_FALSE(waitForErrorLine("timeline/scene_schedule.cpp:150:", 60.0).empty())
+        << "no error at scene_schedule.cpp:150 on standard error: " << studio.standardError();
     ASSERT_TRUE(studio.running()) << "a broken schedule ended the studio";
     EXPECT_TRUE(grabWindow().rgb == afterChange.rgb) << "the picture changed though nothing built";
 
@@ -567,13 +575,7 @@ TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineA
     std::string widened = text;
     widened.insert(widened.find(field) + field.size(), "    float addedField = 0.0f;\n");
     saveText(header, widened);
-    std::string refusal;
-    for (int attempt = 0; attempt < 120 && refusal.empty(); ++attempt) {
-        sleepSeconds(0.25);
-        const std::string errors = studio.standardError();
-        const size_t at = errors.find("timeline/timeline.h changes");
-        if (at != std::string::npos) refusal = errors.substr(at, errors.find('\n', at) - at);
-    }
+    const std::string refusal = waitForErrorLine("timeline/timeline.h changes", 30.0);
     ASSERT_FALSE(refusal.empty()) << "no refusal on standard error: " << studio.standardError();
     EXPECT_NE(refusal.find("restart"), std::string::npos) << refusal;
     EXPECT_EQ(occurrences(studio.standardError(), "timeline/timeline.h changes"), 1) << "not one line";
