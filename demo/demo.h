@@ -17,6 +17,7 @@
 #include "scenes/scene_passes.h"
 #include "scenes/scene_programs.h"
 #include "text/text_renderer.h"
+#include "timeline/schedule_code.h"
 #include "timeline/timeline.h"
 
 struct SceneRow;
@@ -42,17 +43,6 @@ struct MomentOptions {
     PostPassHook postPassHook;
     FrameStageHook stageHook;
 };
-
-// The code the Demo runs its timeline half with: the three operations of
-// Timeline it calls (initTimeline, updateTimeline, runTimelineTo). By
-// default the Timeline's own, as this program was built; the studio puts
-// the same operations of a schedule it compiled since in their place.
-struct ScheduleCode {
-    void (*init)(Timeline& timeline);
-    void (*update)(Timeline& timeline, float t);
-    void (*runTo)(Timeline& timeline, float end, float framesPerSecond);
-};
-ScheduleCode builtInScheduleCode();
 
 // A program of the Demo as its users see it: what it is made of and the
 // program name it runs now.

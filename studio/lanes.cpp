@@ -24,7 +24,7 @@ void Lanes::trackCalled(void* context, DrivenValues driven, const float* keys, i
     }
 }
 
-void Lanes::resample(const TimelineCode& code) {
+void Lanes::resample(const ScheduleCode& code) {
     // The curves are sampled in place: a resample after every change of
     // the schedule reuses the last one's memory.
     const long frames = laneFrameCount();

@@ -11,14 +11,8 @@
 #include <vector>
 
 #include "timeline/driven_values.h"
+#include "timeline/schedule_code.h"
 #include "timeline/timeline.h"
-
-// The timeline code the lanes step: the one linked into the studio, or one
-// the studio loaded while it runs. Both operate on the studio's Timeline.
-struct TimelineCode {
-    void (*init)(Timeline& timeline) = [](Timeline& timeline) { timeline.initTimeline(); };
-    void (*update)(Timeline& timeline, float t) = [](Timeline& timeline, float t) { timeline.updateTimeline(t); };
-};
 
 // One lane: the value at every grid frame (NaN where no scene has written it
 // yet), its finite range, and the times of the keys of the tracks that drive
@@ -36,10 +30,11 @@ long laneFrameCount();
 
 class Lanes {
 public:
-    // Steps `code` from 0 over every grid frame and keeps what each lane
-    // reads and which tracks drive it. Called once at the start and again
-    // after every change of the schedule's code; the old curves go.
-    void resample(const TimelineCode& code = TimelineCode{});
+    // Steps `code` (the one linked into the studio, or one the studio
+    // loaded while it runs) from 0 over every grid frame and keeps what each
+    // lane reads and which tracks drive it. Called once at the start and
+    // again after every change of the schedule's code; the old curves go.
+    void resample(const ScheduleCode& code = builtInScheduleCode());
 
     bool sampled() const { return !curves_.empty(); }
     // By driven value number (drivenValueIndex, drivenValueName).

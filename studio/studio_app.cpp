@@ -436,7 +436,7 @@ void Studio::run() {
         // paused or playing.
         if (pollSchedule()) {
             replayWanted_ = true;
-            panel_.resample(TimelineCode{demo_.scheduleCode().init, demo_.scheduleCode().update});
+            panel_.resample(demo_.scheduleCode());
         }
 
         const float t = transport_.frameTime();

@@ -92,7 +92,7 @@ void TimelinePanel::setSoundtrack(const MusicPlayer& music) {
     envelope_ = envelopeOf(soundtrackPcm(music), laneFrameCount());
 }
 
-void TimelinePanel::resample(const TimelineCode& code) { lanes_.resample(code); }
+void TimelinePanel::resample(const ScheduleCode& code) { lanes_.resample(code); }
 
 bool TimelinePanel::chosen(int lane) const { return std::find(chosen_.begin(), chosen_.end(), lane) != chosen_.end(); }
 

@@ -33,7 +33,7 @@ public:
 
     // Samples the lanes again from `code`: at the start, and after every
     // change of the schedule's code while the studio runs.
-    void resample(const TimelineCode& code = TimelineCode{});
+    void resample(const ScheduleCode& code = builtInScheduleCode());
 
     // The profile's lane under the strip while `profile` is set (null:
     // none); the panel does not own it.

@@ -116,7 +116,7 @@ TEST(Lanes, ResampleStepsTheCodeItIsGivenAndMarksOnlyTheKeysWhereTheTrackDrives)
     Lanes lanes;
     lanes.resample();
     const int before = lanes.generation();
-    TimelineCode code;
+    ScheduleCode code = builtInScheduleCode();
     code.init = initialise;
     code.update = updateWithAnFstopTrack;
     lanes.resample(code);
