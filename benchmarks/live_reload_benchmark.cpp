@@ -12,8 +12,8 @@
 // For the schedule, the schedule's folders are copied too and the live
 // schedule is given the time to compile the build's schedule in the
 // background first, as it does after the studio starts; each save then
-// changes a key of the lattice's camera (or a header two sources read) to a
-// new value, and the figures run from the save to the new module's code in
+// changes a key of the lattice's camera to a new value (or the code of the
+// splines), and the figures run from the save to the new module's code in
 // the Demo and to the picture at 99.84 s drawn with it; beside them, the
 // processor time of the compiler and linker runs and of the replay (every
 // rasteriser thread of a software renderer counted), which say more than
@@ -87,8 +87,8 @@ struct ScheduleEdit {
 
 const ScheduleEdit scheduleEdits[] = {
     {"a key (scene_schedule.cpp)", "timeline/scene_schedule.cpp", "beats(224), -99,", "beats(224), -%d,"},
-    {"keyframe_track.h (2 sources)", "timeline/keyframe_track.h", "constexpr float endKeyTime",
-     "constexpr int savedTimes = %d;\nconstexpr float endKeyTime"},
+    {"the splines (keyframe_track.cpp)", "timeline/keyframe_track.cpp", "void evaluateTrack(",
+     "int keyframeTrackSaves() { return %d; }\n\nvoid evaluateTrack("},
 };
 
 constexpr float kScheduleMoment = 99.84f;

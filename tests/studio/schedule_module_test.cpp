@@ -149,8 +149,11 @@ TEST_F(ScheduleTree, AReadingRefusesAChangeToWhatTheStudioSharesWithAModule) {
         {"a scene clock the drawing half runs", "timeline/scene_clocks.cpp", "return 1.3f * t;", "return 1.4f * t;",
          false, {"timeline/scene_clocks.cpp"}},
         {"a key of the schedule", "timeline/scene_schedule.cpp", "beats(224), -99,", "beats(224), -60,", false, {}},
-        {"a header only the schedule reads", "timeline/keyframe_track.h", "constexpr float endKeyTime = 10000.0f;",
-         "constexpr float endKeyTime = 10001.0f;", false, {}},
+        {"a header the Timeline's header includes", "timeline/keyframe_track.h",
+         "constexpr float endKeyTime = 10000.0f;", "constexpr float endKeyTime = 10001.0f;", false,
+         {"timeline/keyframe_track.h"}},
+        {"the splines' code", "timeline/keyframe_track.cpp", "if (index < 0) index = 0;", "if (index < 0) index = 1;",
+         false, {}},
     };
     for (const Case& c : cases) {
         const fs::path path = tree / c.file;
