@@ -17,11 +17,12 @@
 get_target_property(schedule_sources kalmerion_timeline SOURCES)
 list(APPEND schedule_sources core/vector_math.cpp)
 # The files whose code the running studio holds itself and shares with a
-# module: the Timeline's header with everything it includes (the layout of
-# the structure both write, the section table, the image names) and the scene
-# clocks, which the drawing half runs from the studio's own build. A change to
-# any of them waits for a new studio.
-set(schedule_shared timeline/timeline.h timeline/scene_clocks.cpp)
+# module: the table of operations a module hands over, the Timeline's header
+# with everything it includes (the layout of the structure both write, the
+# section table, the image names) and the scene clocks, which the drawing
+# half runs from the studio's own build. A change to any of them waits for a
+# new studio.
+set(schedule_shared timeline/schedule_code.h timeline/timeline.h timeline/scene_clocks.cpp)
 
 set(SCHEDULE_RECORD ${GENERATED_DIR}/schedule_record.h)
 add_custom_command(

@@ -4,8 +4,9 @@
 // module is made of (studio/schedule_module.h) in a tree, and once a save has
 // settled, reads them all and
 //   - when a file the running studio shares with a module changed (the
-//     Timeline's header and what it includes, the scene clocks), refuses
-//     with one line saying to restart, and builds nothing;
+//     ScheduleCode table, the Timeline's header and what it includes, the
+//     scene clocks), refuses with one line saying to restart, and builds
+//     nothing;
 //   - when the code is the one running, does nothing (a comment changed);
 //   - when the code is the build's own again, hands the Demo back its
 //     built-in code;

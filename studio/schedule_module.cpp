@@ -19,11 +19,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// The operations the entry exports, by the names the loader looks up.
+// What the entry exports, by the names the loader looks up: the stamp, and
+// the module's own ScheduleCode.
 constexpr const char* kStampSymbol = "kalmerion_schedule_stamp";
-constexpr const char* kInitSymbol = "kalmerion_schedule_init";
-constexpr const char* kUpdateSymbol = "kalmerion_schedule_update";
-constexpr const char* kRunToSymbol = "kalmerion_schedule_run_to";
+constexpr const char* kCodeSymbol = "kalmerion_schedule_code";
 // The stamp the entry reports, defined on its compile line.
 constexpr const char* kStampDefine = "KALMERION_SCHEDULE_STAMP";
 
@@ -31,17 +30,14 @@ constexpr const char* kStampDefine = "KALMERION_SCHEDULE_STAMP";
 // tree of the project has.
 constexpr const char* kEntryName = "kalmerion-studio/schedule_entry.cpp";
 
-// The entry file: each operation calls the module's own Timeline.
+// The entry file. In the module, the Timeline's own operations are the
+// module's.
 std::string entrySource() {
     const std::string exported = "extern \"C\" __attribute__((visibility(\"default\"))) ";
-    return "// Made by the studio: the operations of this module's Timeline, by name.\n"
-           "#include \"timeline/timeline.h\"\n\n" +
+    return std::string("// Made by the studio: what it looks up in this module, by name.\n"
+                       "#include \"timeline/schedule_code.h\"\n\n") +
            exported + "unsigned long long " + kStampSymbol + "() { return " + kStampDefine + "; }\n" + exported +
-           "void " + kInitSymbol + "(Timeline& timeline) { timeline.initTimeline(); }\n" + exported + "void " +
-           kUpdateSymbol + "(Timeline& timeline, float t) { timeline.updateTimeline(t); }\n" + exported + "void " +
-           kRunToSymbol +
-           "(Timeline& timeline, float end, float framesPerSecond) { timeline.runTimelineTo(end, framesPerSecond); "
-           "}\n";
+           "ScheduleCode " + kCodeSymbol + "() { return builtInScheduleCode(); }\n";
 }
 
 std::string hex(uint64_t value) {
@@ -329,19 +325,22 @@ bool ScheduleModule::load(const std::string& path, std::string& error) {
     module_ = platform::loadModule(path, error);
     if (module_ == nullptr) return false;
     using StampFunction = unsigned long long (*)();
+    using CodeFunction = ScheduleCode (*)();
     const auto stamp = reinterpret_cast<StampFunction>(platform::moduleSymbol(module_, kStampSymbol));
-    ScheduleCode code;
-    code.init = reinterpret_cast<decltype(code.init)>(platform::moduleSymbol(module_, kInitSymbol));
-    code.update = reinterpret_cast<decltype(code.update)>(platform::moduleSymbol(module_, kUpdateSymbol));
-    code.runTo = reinterpret_cast<decltype(code.runTo)>(platform::moduleSymbol(module_, kRunToSymbol));
-    if (stamp == nullptr || code.init == nullptr || code.update == nullptr || code.runTo == nullptr) {
+    const auto codeOf = reinterpret_cast<CodeFunction>(platform::moduleSymbol(module_, kCodeSymbol));
+    if (stamp == nullptr || codeOf == nullptr) {
         error = path + " is not a schedule module of this studio";
     } else if (stamp() != builtScheduleStamp) {
         error = path + " was made for another layout of the Timeline";
     } else {
-        code_ = code;
-        path_ = path;
-        return true;
+        // Only now that the stamp is the studio's is the table read.
+        const ScheduleCode code = codeOf();
+        if (code.init != nullptr && code.update != nullptr && code.runTo != nullptr) {
+            code_ = code;
+            path_ = path;
+            return true;
+        }
+        error = path + " lacks an operation of the schedule";
     }
     platform::unloadModule(module_);
     module_ = nullptr;

@@ -7,14 +7,15 @@
 //
 // The module is the timeline library's sources (recorded by the build, with
 // the one file of core/ they need) and a small entry file of the studio's
-// that exports the module's own Timeline operations by name. It is compiled
-// with hidden symbols, so that nothing in it and nothing in the studio ever
+// that exports, by name, the stamp and the module's own ScheduleCode (the
+// Timeline's operations as the module was built). It is compiled with
+// hidden symbols, so that nothing in it and nothing in the studio ever
 // stands in for the other. A module is only ever made and loaded when the
-// files the studio shares with it (the Timeline's header and all it
-// includes, and the scene clocks the drawing half runs) are those the
-// studio was built from: their hash, the layout stamp, is compiled into the
-// module, which reports it, and the loader checks it again before handing
-// out any code.
+// files the studio shares with it (the ScheduleCode table, the Timeline's
+// header and all it includes, and the scene clocks the drawing half runs)
+// are those the studio was built from: their hash, the layout stamp, is
+// compiled into the module, which reports it, and the loader checks it
+// before anything else of the module is called.
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Records, for the studio's live schedule, what the build compiled the
 // schedule from: the files the schedule's module is made of and the hash of
 // their code, and the layout stamp, the hash of the files whose code the
-// studio shares with a module (the Timeline's header and everything it
+// studio shares with a module (the files the build names: the table of
+// operations a module hands over, the Timeline's header and everything it
 // includes, and the code the drawing half runs from the studio's own build).
 // The studio compares the tree it watches with this record, through the
 // same functions (core/source_closure.h).
