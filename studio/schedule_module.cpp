@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <utility>
 
 #include "core/regular_file.h"
 #include "platform/platform.h"
+#include "studio/session_file.h"
 #include "schedule_compile.h"
 #include "schedule_record.h"
 
@@ -226,15 +226,7 @@ bool ScheduleCompiler::writeTree(const ScheduleSnapshot& snapshot, std::string& 
             return w.name == file.name && w.text == file.text;
         });
         if (same != written_.end()) continue;
-        const fs::path path = fs::path(treeFolder()) / file.name;
-        std::error_code ignored;
-        fs::create_directories(path.parent_path(), ignored);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << file.text;
-        if (!out) {
-            error = "cannot write " + path.string();
-            return false;
-        }
+        if (!writeFileAtomically(treeFolder() + "/" + file.name, file.text, error)) return false;
         written_.erase(std::remove_if(written_.begin(), written_.end(),
                                       [&](const SourceFile& w) { return w.name == file.name; }),
                        written_.end());
