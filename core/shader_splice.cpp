@@ -128,14 +128,21 @@ std::string SpliceError::describe() const {
     return file + ":" + std::to_string(line) + ": " + text;
 }
 
+std::string withVariantDefine(const std::string& text, const std::string& define) {
+    std::string out = text;
+    // A text without a line end (none is spliced so) takes it first.
+    const size_t firstLineEnd = out.find('\n');
+    out.insert(firstLineEnd == std::string::npos ? 0 : firstLineEnd + 1, "#define " + define + "\n");
+    return out;
+}
+
 bool spliceShader(const SpliceRequest& request, const ShaderFileReader& read, SplicedShader& out,
                   SpliceError& error) {
     out = SplicedShader{};
     error = SpliceError{};
     if (!splice(request.stage, request.includeDir, read, 0, out, error)) return false;
     if (!request.define.empty()) {
-        const size_t afterFirstLine = out.text.find('\n') + 1;
-        out.text.insert(afterFirstLine, "#define " + request.define + "\n");
+        out.text = withVariantDefine(out.text, request.define);
         const SourceLine defineLine{0, 0};
         out.lines.insert(out.lines.begin() + (out.lines.empty() ? 0 : 1), defineLine);
     }

@@ -54,6 +54,11 @@ struct SpliceError {
     std::string describe() const;
 };
 
+// `text` (a stage's whole text) with the line "#define DEFINE" right after
+// its first line, where spliceShader puts a variant's define: a variant of
+// a text already spliced.
+std::string withVariantDefine(const std::string& text, const std::string& define);
+
 // Splices a stage. On failure returns false with `error` filled; `out` then
 // holds what was read so far (its files list every file read).
 bool spliceShader(const SpliceRequest& request, const ShaderFileReader& read, SplicedShader& out,

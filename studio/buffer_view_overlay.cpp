@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,21 @@ namespace {
 ImU32 grey(float shade) {
     const int level = static_cast<int>(shade * 255.0f + 0.5f);
     return IM_COL32(level, level, level, 255);
+}
+
+// The readout of a heat image: the count shown, and the other beside it.
+void heatReadoutLine(const char* label, const PixelReadout& readout, int channel, const char* secondLoop) {
+    if (!readout.valid) {
+        ImGui::Text("%-8s (the pointer is not over the image)", label);
+        return;
+    }
+    const int trace = static_cast<int>(readout.value[0]), second = static_cast<int>(readout.value[1]);
+    if (secondLoop == nullptr) {
+        ImGui::Text("%-8s x %4d y %4d   %d steps", label, readout.x, readout.y, channel == 0 ? trace : second);
+    } else {
+        ImGui::Text("%-8s x %4d y %4d   %d steps (the trace %d, %s %d)", label, readout.x, readout.y,
+                    channel == 0 ? trace : second, trace, secondLoop, second);
+    }
 }
 
 void readoutLine(const char* label, const PixelReadout& readout, bool bytes) {
@@ -66,6 +82,60 @@ void depthLegendBar(const DistanceRange& range) {
     ImGui::TextUnformatted("distance along the ray from the eye, this frame's nearest to farthest");
 }
 
+// The heat palette along a bar from no steps to `top`, with five ticks, and
+// the frame's mean and maximum.
+void heatLegendBar(float top, const StepStatistics& steps) {
+    const float width = 320.0f, height = 12.0f;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const auto colourAt = [top](float value) {
+        float rgb[3];
+        heatColour(value, top, rgb);
+        return IM_COL32(static_cast<int>(rgb[0] * 255.0f + 0.5f), static_cast<int>(rgb[1] * 255.0f + 0.5f),
+                        static_cast<int>(rgb[2] * 255.0f + 0.5f), 255);
+    };
+    // The palette blends linearly between its stops: a gradient per stretch.
+    for (int stop = 0; stop + 1 < heatPaletteSize; ++stop) {
+        const float from = static_cast<float>(stop) / (heatPaletteSize - 1);
+        const float to = static_cast<float>(stop + 1) / (heatPaletteSize - 1);
+        const ImU32 left = colourAt(from * top), right = colourAt(to * top);
+        draw->AddRectFilledMultiColor(ImVec2(origin.x + from * width, origin.y),
+                                      ImVec2(origin.x + to * width, origin.y + height), left, right, right, left);
+    }
+    constexpr int ticks = 5;
+    for (int tick = 0; tick < ticks; ++tick) {
+        const float fraction = static_cast<float>(tick) / (ticks - 1);
+        const float x = origin.x + fraction * width;
+        draw->AddLine(ImVec2(x, origin.y + height), ImVec2(x, origin.y + height + 4.0f), IM_COL32(220, 220, 220, 255));
+        char label[16];
+        std::snprintf(label, sizeof label, "%.0f", static_cast<double>(fraction * top));
+        const float labelWidth = ImGui::CalcTextSize(label).x;
+        const float left = std::min(std::max(x - labelWidth * 0.5f, origin.x), origin.x + width - labelWidth);
+        draw->AddText(ImVec2(left, origin.y + height + 4.0f), IM_COL32(220, 220, 220, 255), label);
+    }
+    // The mean as a mark on the bar.
+    const float mean = origin.x + std::min(static_cast<float>(steps.mean) / top, 1.0f) * width;
+    draw->AddTriangleFilled(ImVec2(mean, origin.y + height - 1.0f), ImVec2(mean - 5.0f, origin.y - 6.0f),
+                            ImVec2(mean + 5.0f, origin.y - 6.0f), IM_COL32(120, 230, 255, 255));
+    ImGui::Dummy(ImVec2(width + 12.0f, height + 4.0f + ImGui::GetTextLineHeight()));
+    ImGui::Text("steps a pixel this frame: mean %.1f (the blue mark), at most %d", steps.mean, steps.maximum);
+}
+
+// What a heat view shows of this scene.
+void heatFacts(const ViewPanel& panel) {
+    if (!panel.heatProblem.empty()) {
+        ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.4f, 1.0f), "%s", panel.heatProblem.c_str());
+        return;
+    }
+    if (panel.heatChannel == 0) {
+        ImGui::Text("distance evaluations of each pixel's trace, the %s", sceneName(panel.heatScene));
+    } else if (panel.secondLoop != nullptr) {
+        ImGui::Text("distance evaluations of %s, the %s", panel.secondLoop, sceneName(panel.heatScene));
+    } else {
+        ImGui::Text("the %s has no second loop (no shadow, no reflection): nothing to count", sceneName(panel.heatScene));
+    }
+}
+
 // The facts of the view: what is shown, the value under the pointer, the
 // legend, and what the stored image is.
 void viewFacts(const ViewPanel& panel) {
@@ -75,24 +145,36 @@ void viewFacts(const ViewPanel& panel) {
         ImGui::Text("  shown %.3g times as large", static_cast<double>(panel.scale));
     }
     const bool bytes = panel.view == pictureView;
+    const bool heat = panel.heatChannel >= 0;
+    if (heat) heatFacts(panel);
+    const auto readout = [&](const char* label, const PixelReadout& value) {
+        if (heat) {
+            heatReadoutLine(label, value, panel.heatChannel, panel.secondLoop);
+        } else {
+            readoutLine(label, value, bytes);
+        }
+    };
     switch (panel.comparison) {
         case Comparison::present:
-            readoutLine("here", panel.present, bytes);
+            readout("here", panel.present);
             break;
         case Comparison::stored:
             ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "the STORED image, taken at %.3f s (T: the present one)",
                                panel.storedAt);
-            readoutLine("stored", panel.stored, bytes);
-            readoutLine("now", panel.present, bytes);
+            readout("stored", panel.stored);
+            readout("now", panel.present);
             break;
         case Comparison::difference:
             ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.9f, 1.0f), "difference from %.3f s, x%g: %ld pixels differ",
                                panel.storedAt, static_cast<double>(differenceGain), panel.differingPixels);
-            readoutLine("now", panel.present, bytes);
-            readoutLine("stored", panel.stored, bytes);
+            readout("now", panel.present);
+            readout("stored", panel.stored);
             break;
     }
     if (panel.depth && panel.comparison != Comparison::difference) depthLegendBar(panel.legend);
+    if (heat && panel.heatProblem.empty() && panel.comparison != Comparison::difference) {
+        heatLegendBar(heatScaleTop(panel.steps), panel.steps);
+    }
     if (panel.haveStored) {
         ImGui::Text("stored: %s at %.3f s; K stores again, T flips, X the difference", bufferViewName(panel.storedView),
                     panel.storedAt);
@@ -109,7 +191,7 @@ int drawViewInspectorSection(const ViewPanel& panel) {
     if (ImGui::CollapsingHeader("buffer view (B, Shift+B)", ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::SetNextItemWidth(200.0f);
         if (ImGui::BeginCombo("shown", bufferViewName(panel.view))) {
-            for (int view = 0; view < bufferViewCount; ++view) {
+            for (int view = 0; view < viewCount; ++view) {
                 if (ImGui::Selectable(bufferViewName(view), view == panel.view)) chosen = view;
             }
             ImGui::EndCombo();

@@ -1,6 +1,7 @@
 #include "studio/buffer_viewer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gl/texture_presets.h"
 #include "gl/uniforms.h"
@@ -71,6 +72,12 @@ void BufferViewer::useProgram(Mode mode, const ViewImage& image, const ViewImage
                depthNothingHitColour[2]);
     setUniform(*this, program_, "gain", differenceGain);
     setUniform(*this, program_, "differenceFloor", differenceFloor[0], differenceFloor[1], differenceFloor[2]);
+    setUniform(*this, program_, "surround", viewSurround[0], viewSurround[1], viewSurround[2]);
+    for (int i = 0; i < heatPaletteSize; ++i) {
+        const std::string element = "heatPalette[" + std::to_string(i) + "]";
+        setUniform(*this, program_, element.c_str(), heatPalette[i][0], heatPalette[i][1], heatPalette[i][2]);
+    }
+    glUniform1i(glGetUniformLocation(program_, "heatChannel"), image.heatChannel < 0 ? 0 : image.heatChannel);
     bindSampler(*this, program_, "stored", 1, GL_TEXTURE_2D, stored != nullptr ? stored->texture : 0);
     bindSampler(*this, program_, "image", 0, GL_TEXTURE_2D, image.texture);
 }
@@ -109,6 +116,24 @@ void BufferViewer::draw(const ViewImage& image, const DistanceRange& legend, con
     setUniform(*this, program_, "legendRange", legend.nearest, legend.farthest);
     drawInto(destination, static_cast<float>(placement.originX), static_cast<float>(placement.originY),
              placement.scale);
+}
+
+void BufferViewer::drawHeat(const ViewImage& image, float top, const RenderTarget& destination) {
+    const ViewPlacement placement = placeView(image.width, image.height, destination.width, destination.height);
+    useProgram(heat, image, nullptr);
+    setUniform(*this, program_, "heatTop", top);
+    drawInto(destination, static_cast<float>(placement.originX), static_cast<float>(placement.originY),
+             placement.scale);
+}
+
+void BufferViewer::drawNothing(const RenderTarget& destination) {
+    glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
+    glViewport(0, 0, destination.width, destination.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(viewSurround[0], viewSurround[1], viewSurround[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    unbindFramebuffer(*this);
 }
 
 void BufferViewer::drawDifference(const ViewImage& present, const ViewImage& stored, const RenderTarget& destination) {

@@ -11,13 +11,15 @@
 // One image a view can show: a texture with its size, whether it holds
 // depth, and the camera the frame was drawn with (the tangent of half the
 // vertical field of view and the camera matrix the scene passes build their
-// rays from), which turns a depth into a distance along the ray.
+// rays from), which turns a depth into a distance along the ray. A heat
+// image holds step counts, and is shown by one of them in the heat palette.
 struct ViewImage {
     GLuint texture = 0;
     int width = 0, height = 0;
     bool depth = false;
     float fovScale = 0.0f;
     Mat4 cameraMatrix;
+    int heatChannel = -1;  // the count shown of a heat image (heatChannelOf); -1 for any other
 };
 
 // The GL half of the buffer views: the studio's own view program (texels
@@ -42,6 +44,12 @@ public:
     std::vector<float> distances(const ViewImage& image);
     // Their range, as legendRangeOf takes it.
     DistanceRange distanceRange(const ViewImage& image) { return legendRangeOf(distances(image)); }
+    // Draws a heat image's count in the heat palette, from no steps to `top`
+    // steps, placed as draw() places an image.
+    void drawHeat(const ViewImage& image, float top, const RenderTarget& destination);
+    // Fills `destination` with the colour around a view's image: a view
+    // with nothing to show.
+    void drawNothing(const RenderTarget& destination);
     // Draws the difference of `present` and `stored` (the same size), amplified.
     void drawDifference(const ViewImage& present, const ViewImage& stored, const RenderTarget& destination);
 
@@ -58,7 +66,15 @@ public:
     PixelReadout read(const ViewImage& image, int x, int y);
 
 private:
-    enum Mode { asIs = 0, depthAsDistance = 1, difference = 2, countDifference = 3, probe = 4, distanceOfEachTexel = 5 };
+    enum Mode {
+        asIs = 0,
+        depthAsDistance = 1,
+        difference = 2,
+        countDifference = 3,
+        probe = 4,
+        distanceOfEachTexel = 5,
+        heat = 6
+    };
     // Binds the program with the uniforms every mode shares and the images.
     void useProgram(Mode mode, const ViewImage& image, const ViewImage* stored);
     // Runs the program over the whole of `destination`, texel (0, 0) at its

@@ -4,11 +4,52 @@
 #include <cmath>
 
 const char* bufferViewName(int view) {
+    if (view == firstHeatView) return "steps: the trace";
+    if (view == firstHeatView + 1) return "steps: shadow, reflection";
     return view == pictureView ? "picture" : renderTextureList[view - 1].name;
 }
 
-int stepBufferView(int view, int step) {
-    return ((view + step) % bufferViewCount + bufferViewCount) % bufferViewCount;
+int stepBufferView(int view, int step) { return ((view + step) % viewCount + viewCount) % viewCount; }
+
+int heatChannelOf(int view) { return view >= firstHeatView && view < viewCount ? view - firstHeatView : -1; }
+
+const MarchingScene* marchingSceneOf(int sceneId) {
+    static const MarchingScene scenes[] = {
+        {Scene::tunnel, "tunnel", nullptr},
+        {Scene::tubes, "tubes", nullptr},
+        {Scene::metaballs, "metaballs", "the reflection's trace"},
+        {Scene::spheres, "spheres", nullptr},
+        {Scene::lattice, "lattice", "the soft shadow"},
+    };
+    for (const MarchingScene& scene : scenes) {
+        if (static_cast<int>(scene.scene) == sceneId) return &scene;
+    }
+    return nullptr;
+}
+
+StepStatistics stepStatisticsOf(const std::vector<float>& rgba, int channel) {
+    StepStatistics statistics;
+    const size_t texels = rgba.size() / 4;
+    if (texels == 0) return statistics;
+    double sum = 0.0;
+    float most = 0.0f;
+    for (size_t i = 0; i < texels; ++i) {
+        const float steps = rgba[i * 4 + static_cast<size_t>(channel)];
+        sum += steps;
+        most = std::max(most, steps);
+    }
+    statistics.mean = sum / static_cast<double>(texels);
+    statistics.maximum = static_cast<int>(most);
+    return statistics;
+}
+
+float heatScaleTop(const StepStatistics& statistics) { return static_cast<float>(std::max(statistics.maximum, 1)); }
+
+void heatColour(float steps, float top, float rgb[3]) {
+    const float position = std::clamp(steps / std::max(top, 1.0f), 0.0f, 1.0f) * (heatPaletteSize - 1);
+    const int below = std::min(static_cast<int>(position), heatPaletteSize - 2);
+    const float blend = position - static_cast<float>(below);
+    for (int c = 0; c < 3; ++c) rgb[c] = heatPalette[below][c] + (heatPalette[below + 1][c] - heatPalette[below][c]) * blend;
 }
 
 GLuint bufferViewTexture(int view, const RenderTargets& targets) { return targets.*renderTextureList[view - 1].texture; }

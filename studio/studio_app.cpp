@@ -58,7 +58,7 @@ public:
           music_(music),
           held_(platform::glProcAddress),
           timer_(platform::glProcAddress),
-          views_(platform::glProcAddress),
+          views_(platform::glProcAddress, shaderDir),
           sessionFile_(sessionFile),
           profileEvery_(profileEvery) {
         held_.resize(screenWidth, screenHeight);
@@ -469,10 +469,14 @@ void Studio::run() {
         } else {
             held_.show();
         }
+        // The heat views draw the moment shown again, with its camera.
+        HeatMoment heat{&demo_, shown_.sceneId, t, demo_.scenePass().view};
+        heat.view.fovScale = shown_.fovScale;
+        heat.view.cameraMatrix = shown_.cameraMatrix;
         views_.show(ViewSources{demo_.renderTargets(),
                                 ViewImage{held_.texture(), held_.width(), held_.height(), false, shown_.fovScale,
                                           shown_.cameraMatrix},
-                                held_.width(), held_.height(), transport_.position(), drew});
+                                held_.width(), held_.height(), transport_.position(), drew, heat});
         drawOverlays();
         platform::swapBuffers(window_);
 

@@ -1,8 +1,23 @@
 #pragma once
 
+#include <string>
+
+#include "demo/demo.h"
 #include "gl/render_targets.h"
+#include "scenes/scene_passes.h"
 #include "studio/buffer_viewer.h"
 #include "studio/buffer_views.h"
+#include "studio/heat_view.h"
+
+// The moment the picture shows, for the heat views to draw again counted:
+// the Demo that drew it, the scene, the frame time, and the parameters and
+// camera it was drawn with (the free camera's where that was on).
+struct HeatMoment {
+    const Demo* demo = nullptr;  // none: the heat views have nothing to draw
+    int scene = 0;
+    float time = 0.0f;
+    SceneView view;
+};
 
 // What the frame has to show, as the studio's loop hands it over after the
 // picture is in the back buffer.
@@ -12,6 +27,7 @@ struct ViewSources {
     int windowWidth = 0, windowHeight = 0;
     double time = 0.0;        // the transport's position, seconds
     bool newFrame = false;    // a frame was drawn since the last call
+    HeatMoment heat;
 };
 
 // The studio's buffer views, pixel readout and before and after, on top of
@@ -19,7 +35,10 @@ struct ViewSources {
 // the view, and the overlay reads panel().
 class StudioViews {
 public:
-    explicit StudioViews(GLProcLookup lookup) : viewer_(lookup) {}
+    // `shaderRoot`: the shader folders the studio watches, which the heat
+    // views' counted programs are spliced from; empty for the built-in texts.
+    explicit StudioViews(GLProcLookup lookup, const std::string& shaderRoot = std::string())
+        : viewer_(lookup), heat_(lookup, shaderRoot) {}
 
     // A view key (see ViewSelection); true when the key was one.
     bool takeKey(char key, bool shift) { return selection_.takeKey(key, shift); }
@@ -27,19 +46,24 @@ public:
     // The pointer's position in window pixels from the top left.
     void pointerAt(int x, int y);
 
-    // Does a store that was asked for, draws the view over the back buffer
-    // (the picture as it is needs nothing), counts the differing texels
-    // when the difference is shown and something changed, and reads the
-    // value under the pointer.
+    // Draws the heat image again when a heat view is shown and a frame was
+    // drawn since, does a store that was asked for, draws the view over the
+    // back buffer (the picture as it is needs nothing), counts the
+    // differing texels when the difference is shown and something changed,
+    // and reads the value under the pointer.
     void show(const ViewSources& sources);
 
     const ViewPanel& panel() const { return panel_; }
+    const HeatView& heat() const { return heat_; }
 
 private:
     // Reads the texel under the pointer of an image placed in the window.
     PixelReadout readUnderPointer(const ViewImage& image, const ViewSources& sources);
+    // Draws an image over the window as its view shows it.
+    void drawImage(const ViewImage& image, const RenderTarget& window);
 
     BufferViewer viewer_;
+    HeatView heat_;
     ViewSelection selection_;
     ViewPanel panel_;
     bool pointerKnown_ = false;
@@ -50,4 +74,7 @@ private:
     long countedFor_ = -1;
     long rangedFor_ = -1;
     int rangedView_ = -1;
+    // Frames drawn so far, and the one the heat image was drawn for.
+    long framesSeen_ = 0;
+    long heatDrawnFor_ = -1;
 };

@@ -91,6 +91,9 @@ float softShadow(vec3 p, vec3 l)
     float e = 0.1;
     for (int i = 0; i < 16; i++) {
         float m = map(p + l * e).x;
+#ifdef STEP_COUNT
+        countShadowStep();
+#endif
         f = min(f, m / e);
         e += clamp(m, 0.02, 0.1);
         if (m < 0.001 || e > 1.0) break;

@@ -47,6 +47,9 @@ void main()
     vec3 samplePoint = origin;
     for (int step = 0; step < 100; step++) {
         if (travelled > 100.0 || opacity > 0.75) break;
+#ifdef STEP_COUNT
+        countMarchStep(step);
+#endif
         float u = float(step);
         vec3 e = tubesDistance(samplePoint) * 0.15 * u / vec3(247.0, 200.0, 111.0);
         vec3 gathered = (1.0 - opacity) * (absorption - e) * u / vec3(111.0, 117.0, 11.0);

@@ -23,3 +23,5 @@ float depthOfHit(float t, vec3 d)
     float z = -t * dot(normalize(cameraForward), d);
     return windowDepthOfViewZ(z, farNear.x, farNear.y);
 }
+
+#include "common/step_count.glsl"

@@ -16,6 +16,9 @@ vec3 sphereTrace(vec3 origin, vec3 d)
     for (int i = 0; i < 100; i++) {
         lastStep = float(i);
         vec2 s = map(origin + t * d);
+#ifdef STEP_COUNT
+        countMarchStep(i);
+#endif
         material = s.y;
         if (abs(s.x) / t < 0.001 || t > traceFar) break;
         t += s.x;
@@ -36,6 +39,9 @@ vec3 sphereTraceWithField(vec3 origin, vec3 d, out float field)
     field = 0.0;
     for (int i = 0; i <= 100; i++) {
         vec2 s = map(origin + t * d);
+#ifdef STEP_COUNT
+        countMarchStep(i);
+#endif
         field = s.x;
         if (i == 100) break;
         lastStep = float(i);

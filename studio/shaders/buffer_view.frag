@@ -11,7 +11,8 @@ uniform sampler2D stored;  // the stored image, for the difference
 // 2: the difference of image and stored, amplified; 3: the same difference,
 // discarding texels that are equal (a query counts the others); 4: the
 // value of one texel (probeTexel), raw, with the distance of a depth; 5: a
-// depth image's distances, -1 where nothing was drawn.
+// depth image's distances, -1 where nothing was drawn; 6: one count of a
+// heat image (heatChannel) in the heat palette, from 0 to heatTop steps.
 uniform int mode;
 uniform int depthImage;    // the image holds depth
 uniform vec2 origin;       // the window pixel where texel (0, 0) starts
@@ -25,10 +26,14 @@ uniform vec2 legendRange;  // the distances shown white and black
 uniform vec3 nothingHit;   // the colour of the far depth
 uniform float gain;        // the difference's
 uniform vec3 differenceFloor;
+uniform vec3 surround;     // the window around the image
+uniform int heatChannel;
+uniform float heatTop;
+const int heatPaletteSize = 6;
+uniform vec3 heatPalette[heatPaletteSize];  // evenly spaced, blended linearly
 
 out vec4 colourOut;
 
-const vec4 around = vec4(0.06, 0.06, 0.07, 1.0);
 
 // The distance along the view ray of the texel's pixel, the inverse of the
 // scene passes' depthOfHit: they trace pixel (x, y) of a W x H target along
@@ -42,6 +47,13 @@ float distanceAlongRay(float depth, ivec2 texel, ivec2 size)
     vec3 ray = vec3(uv.x * fovScale * float(size.x) / float(size.y), uv.y * fovScale, -1.0) * rotation;
     vec3 forward = vec3(0.0, 0.0, -1.0) * rotation;
     return viewDistanceOfDepth(depth) / dot(normalize(forward), normalize(ray));
+}
+
+vec3 heatColour(float steps)
+{
+    float position = clamp(steps / max(heatTop, 1.0), 0.0, 1.0) * float(heatPaletteSize - 1);
+    int below = min(int(position), heatPaletteSize - 2);
+    return mix(heatPalette[below], heatPalette[below + 1], position - float(below));
 }
 
 float legendShade(float distance)
@@ -60,7 +72,7 @@ void main()
     }
     ivec2 texel = ivec2(floor((gl_FragCoord.xy - origin) / scale));
     if (any(lessThan(texel, ivec2(0))) || any(greaterThanEqual(texel, size))) {
-        colourOut = around;
+        colourOut = vec4(surround, 1.0);
         return;
     }
     vec4 value = texelFetch(image, texel, 0);
@@ -70,6 +82,8 @@ void main()
     }
     if (mode == 0) {
         colourOut = value;
+    } else if (mode == 6) {
+        colourOut = vec4(heatColour(value[heatChannel]), 1.0);
     } else if (mode == 1) {
         colourOut = value.r >= 1.0 ? vec4(nothingHit, 1.0)
                                    : vec4(vec3(legendShade(distanceAlongRay(value.r, texel, size))), 1.0);
