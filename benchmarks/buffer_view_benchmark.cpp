@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                                 demo.timeline().cameraMatrix};
         const auto finishGl = [] { glFinish(); };
         auto show = [&](bool newFrame) {
-            views.show(ViewSources{demo.renderTargets(), picture, width, height, t, newFrame});
+            views.show(ViewSources{demo.renderTargets(), picture, width, height, t, newFrame, HeatMoment{}});
         };
         // The pointer in the middle of the window, over every view.
         views.pointerAt(width / 2, height / 2);

@@ -185,7 +185,7 @@ TEST_F(BufferViewsGL, ReadoutUnderThePointerIsTheTexelsValue) {
         for (const auto& pointer : pointers) {
             SCOPED_TRACE(::testing::Message() << "pointer " << pointer[0] << ", " << pointer[1]);
             views.pointerAt(pointer[0], pointer[1]);
-            views.show(ViewSources{demo->renderTargets(), picture(), windowWidth, windowHeight, kLattice, false});
+            views.show(ViewSources{demo->renderTargets(), picture(), windowWidth, windowHeight, kLattice, false, HeatMoment{}});
             const PixelReadout& readout = views.panel().present;
             int x = 0, y = 0;
             if (!texelUnderPointer(placement, image.width, image.height, windowHeight, pointer[0], pointer[1], x, y)) {
@@ -266,7 +266,7 @@ TEST_F(BufferViewsGL, DepthReadsAsTheDistanceAlongTheRayToWhatTheSceneHit) {
 TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws) {
     StudioViews views(platform::glProcAddress);
     auto show = [&](bool newFrame) {
-        views.show(ViewSources{demo->renderTargets(), picture(), kWidth, kHeight, kLattice, newFrame});
+        views.show(ViewSources{demo->renderTargets(), picture(), kWidth, kHeight, kLattice, newFrame, HeatMoment{}});
     };
     // Stores the frame's image of a view, draws the same frame again, and
     // shows the difference.

@@ -15,24 +15,28 @@
 
 namespace {
 
-TEST(BufferViews, ArePictureThenEveryRenderTextureAndCycleBothWays) {
+TEST(BufferViews, ArePictureThenEveryRenderTextureThenTheHeatViewsAndCycleBothWays) {
     std::set<std::string> names;
-    for (int view = 0; view < bufferViewCount; ++view) names.insert(bufferViewName(view));
-    EXPECT_EQ(names.size(), size_t(bufferViewCount)) << "every view has a name of its own";
+    for (int view = 0; view < viewCount; ++view) names.insert(bufferViewName(view));
+    EXPECT_EQ(names.size(), size_t(viewCount)) << "every view has a name of its own";
     EXPECT_STREQ(bufferViewName(pictureView), "picture");
     for (int i = 0; i < renderTextureCount; ++i) EXPECT_STREQ(bufferViewName(i + 1), renderTextureList[i].name);
+    for (int view = 0; view < viewCount; ++view) {
+        EXPECT_EQ(heatChannelOf(view), view < firstHeatView ? -1 : view - firstHeatView) << bufferViewName(view);
+    }
+    EXPECT_EQ(firstHeatView, 1 + renderTextureCount);
 
     // Forwards through all of them and back to the picture; backwards from
-    // the picture to the last.
+    // the picture to the last heat view.
     int view = pictureView;
     std::set<int> seen;
-    for (int i = 0; i < bufferViewCount; ++i) {
+    for (int i = 0; i < viewCount; ++i) {
         seen.insert(view);
         view = stepBufferView(view, 1);
     }
     EXPECT_EQ(view, pictureView);
-    EXPECT_EQ(seen.size(), size_t(bufferViewCount));
-    EXPECT_EQ(stepBufferView(pictureView, -1), bufferViewCount - 1);
+    EXPECT_EQ(seen.size(), size_t(viewCount));
+    EXPECT_EQ(stepBufferView(pictureView, -1), viewCount - 1);
     EXPECT_EQ(stepBufferView(stepBufferView(5, -1), 1), 5);
 
     // Each view's texture and size are its target's.
@@ -186,6 +190,65 @@ TEST(BufferViews, KeysStoreFlipAndCompareTheViewTheImageCameFrom) {
     EXPECT_EQ(s.comparison(), Comparison::present);
     s.takeKey('x', false);
     EXPECT_EQ(s.comparison(), Comparison::present);
+}
+
+TEST(HeatViews, StatisticsAreTheMeanOverEveryPixelAndTheMostSteps) {
+    // Four texels: the trace's steps first, the second loop's beside them.
+    const std::vector<float> counts = {12, 0, 0, 1, 3, 16, 0, 1, 101, 4, 0, 1, 4, 0, 0, 1};
+    const StepStatistics trace = stepStatisticsOf(counts, 0), second = stepStatisticsOf(counts, 1);
+    EXPECT_DOUBLE_EQ(trace.mean, 30.0);
+    EXPECT_EQ(trace.maximum, 101);
+    EXPECT_DOUBLE_EQ(second.mean, 5.0);
+    EXPECT_EQ(second.maximum, 16);
+    EXPECT_EQ(stepStatisticsOf({}, 0).maximum, 0);
+    EXPECT_EQ(heatScaleTop(StepStatistics{}), 1.0f) << "a frame without steps still has a scale";
+    EXPECT_EQ(heatScaleTop(trace), 101.0f);
+}
+
+TEST(HeatViews, PaletteRunsFromItsFirstToItsLastStopAndBlendsBetween) {
+    float rgb[3];
+    struct Case {
+        float steps, top;
+        int below;
+        float blend;  // toward the next stop
+    };
+    const Case cases[] = {
+        {0.0f, 80.0f, 0, 0.0f},   {-3.0f, 80.0f, 0, 0.0f},  {80.0f, 80.0f, heatPaletteSize - 2, 1.0f},
+        {200.0f, 80.0f, heatPaletteSize - 2, 1.0f},          {16.0f, 80.0f, 1, 0.0f},
+        {24.0f, 80.0f, 1, 0.5f},  {5.0f, 0.0f, heatPaletteSize - 2, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.steps << " of " << c.top);
+        heatColour(c.steps, c.top, rgb);
+        for (int channel = 0; channel < 3; ++channel) {
+            const float expected = heatPalette[c.below][channel] +
+                                   (heatPalette[c.below + 1][channel] - heatPalette[c.below][channel]) * c.blend;
+            EXPECT_NEAR(rgb[channel], expected, 1e-6f);
+        }
+    }
+    // The palette brightens all the way: more steps never look darker.
+    float last = -1.0f;
+    for (int step = 0; step <= 100; ++step) {
+        heatColour(float(step), 100.0f, rgb);
+        const float brightness = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
+        EXPECT_GT(brightness, last) << step;
+        last = brightness;
+    }
+}
+
+TEST(HeatViews, MarchingScenesAreTheTracedOnesAndTheVolume) {
+    for (int scene = 1; scene <= sceneCount; ++scene) {
+        const MarchingScene* marching = marchingSceneOf(scene);
+        const bool marches = scene != int(Scene::zoom) && scene != int(Scene::picture);
+        ASSERT_EQ(marching != nullptr, marches) << scene;
+        if (marching != nullptr) {
+            EXPECT_EQ(int(marching->scene), scene);
+        }
+    }
+    EXPECT_NE(marchingSceneOf(int(Scene::lattice))->secondLoop, nullptr) << "its soft shadow";
+    EXPECT_NE(marchingSceneOf(int(Scene::metaballs))->secondLoop, nullptr) << "its reflection";
+    EXPECT_EQ(marchingSceneOf(int(Scene::tunnel))->secondLoop, nullptr);
+    EXPECT_EQ(marchingSceneOf(0), nullptr);
 }
 
 }  // namespace
