@@ -91,6 +91,12 @@ TEST(ShaderSplice, TextLineMapAndFilesRead) {
         for (size_t i = 0; i < out.lines.size(); ++i) places.push_back(placeOf(out, i));
         EXPECT_EQ(places, c.places) << c.label;
         EXPECT_EQ(out.files, c.files) << c.label;
+        if (!c.request.define.empty()) {
+            // A variant of a text already spliced: the same define line in the same place.
+            SplicedShader plain;
+            ASSERT_TRUE(spliceShader({c.request.stage, c.request.includeDir, ""}, readerOf(tree), plain, error));
+            EXPECT_EQ(withVariantDefine(plain.text, c.request.define), out.text) << c.label;
+        }
     }
 }
 
