@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/buffer_views.h"
 #include "studio/profile_lane.h"
 #include "studio/timeline_panel.h"
 #include "support/child_process.h"
@@ -174,6 +176,74 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
 
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << "Escape did not end the studio; stderr: " << studio.standardError();
+}
+
+// How far a window colour lies from the heat palette's curve (the stops
+// blended linearly), in 8-bit steps of the farthest channel.
+int distanceFromHeatPalette(const uint8_t* rgb) {
+    int nearest = 256;
+    for (int stop = 0; stop + 1 < heatPaletteSize; ++stop) {
+        for (int i = 0; i <= 64; ++i) {
+            const float blend = static_cast<float>(i) / 64.0f;
+            int farthest = 0;
+            for (int c = 0; c < 3; ++c) {
+                const float value = heatPalette[stop][c] + (heatPalette[stop + 1][c] - heatPalette[stop][c]) * blend;
+                farthest = std::max(farthest, std::abs(int(rgb[c]) - int(std::lround(value * 255.0f))));
+            }
+            nearest = std::min(nearest, farthest);
+        }
+    }
+    return nearest;
+}
+
+TEST_F(StudioEndToEnd, PastTheImagesBShowsTheLatticesStepsInTheHeatPalette) {
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    captureTheLatticeFrame(kWidth, kHeight, expected, width, height);
+    if (HasFatalFailure()) return;
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    if (HasFatalFailure()) return;
+    pressKey(window.id, "space");
+    pressKey(window.id, "h");  // the view alone, without the overlays
+    seekToTheLattice("");
+    ScreenImage shown;
+    ASSERT_LE(waitForPicture(expected, width, height, shown), 1) << "not at 99.84 s; stderr: " << studio.standardError();
+
+    // B past the picture and every image of the frame: the trace's steps,
+    // then the soft shadow's. Each fills the window with palette colours,
+    // many of them, and is not the picture.
+    std::string keys = "--delay 20";
+    for (int i = 0; i < firstHeatView; ++i) keys += " b";
+    pressKey(window.id, keys);
+    ScreenImage previous = shown;
+    for (const char* view : {"the trace", "the soft shadow"}) {
+        SCOPED_TRACE(view);
+        ScreenImage heat;
+        int farthest = 256;
+        for (int attempt = 0; attempt < 120 && (farthest > 2 || heat.rgb == previous.rgb); ++attempt) {
+            sleepSeconds(0.5);
+            heat = grabWindow();
+            farthest = 0;
+            for (int y = 0; y < heat.height; ++y) {
+                for (int x = 0; x < heat.width; ++x) farthest = std::max(farthest, distanceFromHeatPalette(heat.at(x, y)));
+            }
+        }
+        writePpm(heat, (workDir + "/heat.ppm").c_str());
+        EXPECT_LE(farthest, 2) << "a colour off the heat palette; see " << workDir << "; stderr: "
+                               << studio.standardError();
+        std::vector<uint32_t> colours;
+        for (size_t i = 0; i + 2 < heat.rgb.size(); i += 3) {
+            colours.push_back(uint32_t(heat.rgb[i]) << 16 | uint32_t(heat.rgb[i + 1]) << 8 | heat.rgb[i + 2]);
+        }
+        std::sort(colours.begin(), colours.end());
+        EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 10) << "a picture of counts, not a fill";
+        EXPECT_FALSE(heat.rgb == previous.rgb) << "the view before it is still shown";
+        previous = heat;
+        pressKey(window.id, "b");
+    }
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
 
 TEST_F(StudioEndToEnd, AResizedWindowRendersAtItsNewSize) {
