@@ -18,7 +18,9 @@
 #include "studio/buffer_view_overlay.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
+#if KALMERION_LIVE_SCHEDULE
 #include "studio/live_schedule.h"
+#endif
 #include "studio/live_shaders.h"
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
@@ -64,7 +66,11 @@ public:
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
+#if KALMERION_LIVE_SCHEDULE
         if (!scheduleDir.empty()) schedule_ = std::make_unique<LiveSchedule>(demo_, scheduleDir);
+#else
+        (void)scheduleDir;
+#endif
         panel_.setSoundtrack(music_);
         panel_.resample();
         if (resumed != nullptr) resume(*resumed);
@@ -125,7 +131,9 @@ private:
     StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
+#if KALMERION_LIVE_SCHEDULE
     std::unique_ptr<LiveSchedule> schedule_;
+#endif
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -331,11 +339,15 @@ bool Studio::stepProfile() {
 }
 
 bool Studio::pollSchedule() {
+#if KALMERION_LIVE_SCHEDULE
     if (!schedule_) return false;
     const bool swapped = schedule_->poll();
     for (const std::string& line : schedule_->takeLog()) std::fprintf(stderr, "kalmerion-studio: %s\n", line.c_str());
     std::fflush(stderr);
     return swapped;
+#else
+    return false;
+#endif
 }
 
 void Studio::drawOverlays() {
@@ -355,9 +367,11 @@ void Studio::drawOverlays() {
         drawViewPanel(views_.panel());
     }
     std::vector<std::string> messages = messages_;
+#if KALMERION_LIVE_SCHEDULE
     if (schedule_) {
         for (const ScheduleMessage& message : schedule_->messages()) messages.push_back(message.describe());
     }
+#endif
     drawMessages(messages);
     platform::endOverlayFrame(window_);
 }
@@ -501,8 +515,13 @@ int runStudio(const StudioOptions& options) {
     // built-in shaders and schedule and says how to edit others.
     const std::string tree = options.sourceDir.empty() ? LiveShaders::sourceTreeRoot() : options.sourceDir;
     const bool shaders = holdsShaderFolders(tree);
-    const bool schedule = std::filesystem::is_directory(tree + "/timeline");
-    if (!shaders && !schedule) {
+    const bool scheduleTree = std::filesystem::is_directory(tree + "/timeline");
+    const bool schedule = KALMERION_LIVE_SCHEDULE && scheduleTree;
+    if (!KALMERION_LIVE_SCHEDULE && scheduleTree && !options.sourceDir.empty()) {
+        std::fprintf(stderr, "kalmerion-studio: this build has no live schedule (it would need a C++ compiler on "
+                     "this machine); watching only the shaders under %s\n", tree.c_str());
+    }
+    if (!shaders && !scheduleTree) {
         if (!options.sourceDir.empty()) {
             std::fprintf(stderr, "kalmerion-studio: %s holds neither scenes/shaders nor timeline (--source wants a "
                          "source tree, or a folder with its shader folders)\n", tree.c_str());
