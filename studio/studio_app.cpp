@@ -412,6 +412,13 @@ void Studio::keepSession(bool ending) {
 void Studio::run() {
     uint32_t lastTick = platform::milliseconds();
     while (!quit_) {
+        // The time that passed is played before the input is heard, so that
+        // a jump asked for now lands exactly on its frame (and the music on
+        // its sample), whether the transport plays or not.
+        const uint32_t now = platform::milliseconds();
+        const double elapsed = static_cast<double>(now - lastTick) * 0.001;
+        lastTick = now;
+        transport_.advance(elapsed);
         for (platform::InputEvent event = platform::takeInputEvent(window_);
              event.kind != platform::InputKind::none; event = platform::takeInputEvent(window_)) {
             handle(event);
@@ -427,10 +434,6 @@ void Studio::run() {
             replayWanted_ = true;
         }
 
-        const uint32_t now = platform::milliseconds();
-        const double elapsed = static_cast<double>(now - lastTick) * 0.001;
-        lastTick = now;
-        transport_.advance(elapsed);
         if (freeCameraOn_) {
             FreeCamera::Move move;
             move.forward = keys_.w;

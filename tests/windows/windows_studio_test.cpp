@@ -174,16 +174,20 @@ protected:
         return frames;
     }
 
-    // Grabs the window every half second, for up to `seconds`, until it
-    // shows `expected` within the tolerance; the last grab goes to `shown`.
+    // Grabs the window every tenth of a second, for up to `seconds`, until
+    // it shows `expected` within the tolerance; the last grab goes to
+    // `shown`, the time it took (from the call, as from a key) to `took`.
     double waitForPicture(const std::vector<uint8_t>& expected, unsigned width, unsigned height, ScreenImage& shown,
-                          double seconds = 180.0) {
-        double share = 0.0;
-        for (double waited = 0.0; waited < seconds && share < kPixelsWithin; waited += 0.5) {
-            sleepSeconds(0.5);
+                          double* took = nullptr, double seconds = 180.0) {
+        const auto start = std::chrono::steady_clock::now();
+        double share = 0.0, waited = 0.0;
+        while (waited < seconds && share < kPixelsWithin) {
+            sleepSeconds(0.1);
             shown = grabWindow();
             share = shareWithin(shown, expected, width, height);
+            waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
+        if (took != nullptr) *took = waited;
         return share;
     }
 
@@ -248,7 +252,10 @@ TEST_F(WindowsStudio, AtItsSizeTheSeeksShowTheCapturesFramesF12WritesThemAndItEn
             unsigned& height = lastHeight;
             ASSERT_TRUE(readPngFile(frames + "/" + frameFile(moment.frame), expected, width, height)) << captureLog;
             pressKey(window.id, "--delay 20 " + moment.keys);
-            const double share = waitForPicture(expected, width, height, shown);
+            double took = 0.0;
+            const double share = waitForPicture(expected, width, height, shown, &took);
+            std::printf("seek to %s s at %d x %d under Wine: from the keys to the picture %.2f s\n",
+                        timeArgument(moment.frame).c_str(), c.width, c.height, took);
             writePpm(shown, (workDir + "/studio-" + timeArgument(moment.frame) + ".ppm").c_str());
             EXPECT_GE(share, kPixelsWithin) << "the window after the seek is not the capture's frame; see " << workDir
                                             << "; stderr: " << studio.standardError();
