@@ -546,7 +546,7 @@ int runStudio(const StudioOptions& options) {
     bool resuming = false;
     if (!options.fresh) {
         sessionFile = std::make_unique<SessionFile>(
-            sessionFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+            sessionFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA")));
         std::string report;
         resuming = sessionFile->load(resumed, report);
         if (!report.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
