@@ -1,6 +1,6 @@
 # The release archives, made by CPack from the normal builds:
-#  - the Windows build: kalmerion-<version>-win64.zip, the program, its music
-#    folder and a plain-text README.txt;
+#  - the Windows build: kalmerion-<version>-win64.zip, the program and the
+#    studio, their music folder and a plain-text README.txt;
 #  - the Linux build: kalmerion_<version>_amd64.deb, the demo behind a
 #    launcher in /usr/games, its data under /usr/share/games/kalmerion, a
 #    desktop entry and an icon, and the tools under kalmerion-* names.
@@ -28,7 +28,7 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt.in ${release_dir}/README.txt NEWLINE_STYLE CRLF @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/COPYING ${release_dir}/COPYING.txt NEWLINE_STYLE CRLF @ONLY)
-  install(TARGETS kalmerion RUNTIME DESTINATION .)
+  install(TARGETS kalmerion kalmerion-studio RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/music/Meridian.mp3 DESTINATION music)
   install(FILES ${release_dir}/README.txt ${release_dir}/COPYING.txt DESTINATION .)
 else()

@@ -215,10 +215,10 @@ void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset);
 // ---------------------------------------------------------------------------
 // Interactive use: the studio, a second program over the same libraries. It
 // reads every input event, follows a resizable window and draws a Dear ImGui
-// overlay over the picture (the SDL backend hosts ImGui's platform and
-// renderer halves; callers only issue ImGui widget calls between
-// beginOverlayFrame and endOverlayFrame). The SDL backend fills this part;
-// the Windows build has no studio and leaves it out.
+// overlay over the picture (the backend hosts ImGui's platform and renderer
+// halves: SDL2 and OpenGL 3 on Linux, Win32 and OpenGL 3 on Windows; callers
+// only issue ImGui widget calls between beginOverlayFrame and
+// endOverlayFrame). Both backends fill this part.
 namespace platform {
 
 enum class Key { other, escape, space, tab, enter, left, right, up, down, pageUp, pageDown, home, end, f12, character };

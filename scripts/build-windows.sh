@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Cross-compiles the 64-bit Windows executable with mingw-w64:
-#   build-windows/kalmerion.exe, with music/Meridian.mp3 beside it.
+# Cross-compiles the 64-bit Windows executables with mingw-w64:
+#   build-windows/kalmerion.exe and kalmerion-studio.exe, with
+#   music/Meridian.mp3 beside them. The studio's ImGui source comes from
+#   scripts/fetch-imgui-source.sh (run by scripts/install-deps.sh).
 # Copy the two together to a Windows machine (or run it here with
 #   cd build-windows && wine kalmerion.exe).
 # Extra arguments go to CMake's configure step (for example -DKALMERION_BUILD_TESTS=OFF).
@@ -13,4 +15,4 @@ generator=()
 if [ ! -f build-windows/CMakeCache.txt ]; then generator=(-G Ninja); fi
 cmake -S . -B build-windows "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "$@"
 cmake --build build-windows -j "$(nproc)"
-echo "build-windows: kalmerion.exe and music/Meridian.mp3 are in $(pwd)/build-windows"
+echo "build-windows: kalmerion.exe, kalmerion-studio.exe and music/Meridian.mp3 are in $(pwd)/build-windows"

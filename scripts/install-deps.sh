@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the demo needs.
-# Idempotent: packages already present are left as they are.
+# Installs every Debian package that building, running and testing the demo
+# needs, and fetches the source of Dear ImGui that the Windows build compiles
+# (scripts/fetch-imgui-source.sh). Idempotent: packages already present and a
+# source already fetched are left as they are.
 set -euo pipefail
 
 packages=(
@@ -42,15 +44,17 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
-  exit 0
-fi
-
-if [ "$(id -u)" -eq 0 ]; then
-  sudo_cmd=()
 else
-  sudo_cmd=(sudo)
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo_cmd=()
+  else
+    sudo_cmd=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The Windows studio's ImGui: Debian's source of the libimgui-dev just
+# installed, fetched into .deps/ of this tree (never into the repository).
+bash "$(dirname "$0")/fetch-imgui-source.sh"

@@ -147,12 +147,14 @@ bool readSetting(const std::string& key, const std::string& rest, StudioSession&
 
 }  // namespace
 
-std::string sessionFilePath(const char* xdgConfigHome, const char* home) {
+std::string sessionFilePath(const char* xdgConfigHome, const char* home, const char* appData) {
     std::string folder;
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
         folder = xdgConfigHome;
     } else if (home != nullptr && home[0] != '\0') {
         folder = std::string(home) + "/.config";
+    } else if (appData != nullptr && appData[0] != '\0') {
+        folder = appData;  // Windows takes either separator
     } else {
         return std::string();
     }

@@ -42,8 +42,10 @@ bool differsBeyondTheMoment(const StudioSession& a, const StudioSession& b);
 
 // The session's file: $XDG_CONFIG_HOME/kalmerion/studio-session.txt, or
 // under $HOME/.config when XDG_CONFIG_HOME is unset, empty or not an
-// absolute path. Empty when neither names a folder.
-std::string sessionFilePath(const char* xdgConfigHome, const char* home);
+// absolute path, or else (on Windows, which sets neither as a rule) under
+// the user's application-data folder, %APPDATA%. Empty when none names a
+// folder.
+std::string sessionFilePath(const char* xdgConfigHome, const char* home, const char* appData = nullptr);
 
 // The file's text for a session, and a session from a file's text: false
 // with a one-line reason ("line 3: 'time x' is not a time") for a file that

@@ -18,7 +18,9 @@
 #include "studio/buffer_view_overlay.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
+#if KALMERION_LIVE_SCHEDULE
 #include "studio/live_schedule.h"
+#endif
 #include "studio/live_shaders.h"
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
@@ -64,7 +66,11 @@ public:
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
+#if KALMERION_LIVE_SCHEDULE
         if (!scheduleDir.empty()) schedule_ = std::make_unique<LiveSchedule>(demo_, scheduleDir);
+#else
+        (void)scheduleDir;
+#endif
         panel_.setSoundtrack(music_);
         panel_.resample();
         if (resumed != nullptr) resume(*resumed);
@@ -125,7 +131,9 @@ private:
     StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
+#if KALMERION_LIVE_SCHEDULE
     std::unique_ptr<LiveSchedule> schedule_;
+#endif
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -331,11 +339,15 @@ bool Studio::stepProfile() {
 }
 
 bool Studio::pollSchedule() {
+#if KALMERION_LIVE_SCHEDULE
     if (!schedule_) return false;
     const bool swapped = schedule_->poll();
     for (const std::string& line : schedule_->takeLog()) std::fprintf(stderr, "kalmerion-studio: %s\n", line.c_str());
     std::fflush(stderr);
     return swapped;
+#else
+    return false;
+#endif
 }
 
 void Studio::drawOverlays() {
@@ -355,9 +367,11 @@ void Studio::drawOverlays() {
         drawViewPanel(views_.panel());
     }
     std::vector<std::string> messages = messages_;
+#if KALMERION_LIVE_SCHEDULE
     if (schedule_) {
         for (const ScheduleMessage& message : schedule_->messages()) messages.push_back(message.describe());
     }
+#endif
     drawMessages(messages);
     platform::endOverlayFrame(window_);
 }
@@ -398,6 +412,13 @@ void Studio::keepSession(bool ending) {
 void Studio::run() {
     uint32_t lastTick = platform::milliseconds();
     while (!quit_) {
+        // The time that passed is played before the input is heard, so that
+        // a jump asked for now lands exactly on its frame (and the music on
+        // its sample), whether the transport plays or not.
+        const uint32_t now = platform::milliseconds();
+        const double elapsed = static_cast<double>(now - lastTick) * 0.001;
+        lastTick = now;
+        transport_.advance(elapsed);
         for (platform::InputEvent event = platform::takeInputEvent(window_);
              event.kind != platform::InputKind::none; event = platform::takeInputEvent(window_)) {
             handle(event);
@@ -413,10 +434,6 @@ void Studio::run() {
             replayWanted_ = true;
         }
 
-        const uint32_t now = platform::milliseconds();
-        const double elapsed = static_cast<double>(now - lastTick) * 0.001;
-        lastTick = now;
-        transport_.advance(elapsed);
         if (freeCameraOn_) {
             FreeCamera::Move move;
             move.forward = keys_.w;
@@ -505,8 +522,13 @@ int runStudio(const StudioOptions& options) {
     // built-in shaders and schedule and says how to edit others.
     const std::string tree = options.sourceDir.empty() ? LiveShaders::sourceTreeRoot() : options.sourceDir;
     const bool shaders = holdsShaderFolders(tree);
-    const bool schedule = std::filesystem::is_directory(tree + "/timeline");
-    if (!shaders && !schedule) {
+    const bool scheduleTree = std::filesystem::is_directory(tree + "/timeline");
+    const bool schedule = KALMERION_LIVE_SCHEDULE && scheduleTree;
+    if (!KALMERION_LIVE_SCHEDULE && scheduleTree && !options.sourceDir.empty()) {
+        std::fprintf(stderr, "kalmerion-studio: this build has no live schedule (it would need a C++ compiler on "
+                     "this machine); watching only the shaders under %s\n", tree.c_str());
+    }
+    if (!shaders && !scheduleTree) {
         if (!options.sourceDir.empty()) {
             std::fprintf(stderr, "kalmerion-studio: %s holds neither scenes/shaders nor timeline (--source wants a "
                          "source tree, or a folder with its shader folders)\n", tree.c_str());
@@ -528,7 +550,7 @@ int runStudio(const StudioOptions& options) {
     bool resuming = false;
     if (!options.fresh) {
         sessionFile = std::make_unique<SessionFile>(
-            sessionFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+            sessionFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA")));
         std::string report;
         resuming = sessionFile->load(resumed, report);
         if (!report.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());

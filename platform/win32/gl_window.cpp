@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/win32/gl_window_record.h"
 #include "platform/win32/proc_address.h"
 
 namespace {
@@ -36,6 +37,8 @@ constexpr int kCompatibilityProfileBit = 0x0002;
 constexpr DWORD kWindowedStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // 0x90CA0000
 constexpr DWORD kFullscreenStyle = WS_POPUP | WS_VISIBLE;                                        // 0x90000000
 constexpr UINT kClassStyle = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;                                 // 0x23
+// The studio's window: a frame to drag to any size, and the maximise box.
+constexpr DWORD kResizableStyle = kWindowedStyle | WS_THICKFRAME | WS_MAXIMIZEBOX;
 
 using ChoosePixelFormatARB = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
 using CreateContextAttribsARB = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
@@ -51,6 +54,14 @@ Function wglFunction(const char* name) {
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // An interactive window (the studio) reads every message as an event;
+    // the demo's window answers only the few below.
+    auto* record = reinterpret_cast<platform::GLWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (record != nullptr && record->interactive) {
+        LRESULT result = 0;
+        if (platform::interactiveMessage(record, message, wParam, lParam, result)) return result;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
     switch (message) {
         case WM_SYSCOMMAND:
             // A demo is watched, not operated: no screen saver, no monitor
@@ -115,19 +126,6 @@ WglExtensions loadWglExtensions(const PIXELFORMATDESCRIPTOR& pfd) {
 
 namespace platform {
 
-struct GLWindow {
-    HDC deviceContext = nullptr;
-    bool fullscreen = false;
-    HWND windowHandle = nullptr;
-    HGLRC glContext = nullptr;
-    RECT windowRect{};
-    DEVMODEA displayMode{};
-    DWORD windowExStyle = 0;
-    DWORD windowStyle = 0;
-    PIXELFORMATDESCRIPTOR pixelFormatDescriptor{};
-    int pixelFormat = 0;
-};
-
 GLWindow* openGLWindow(const GLWindowSettings& settings) {
     auto* result = new GLWindow;
     result->pixelFormatDescriptor = classicPixelFormat();
@@ -168,6 +166,7 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
         result->windowStyle = kFullscreenStyle;
         ShowCursor(FALSE);
     }
+    if (settings.resizable && !settings.fullscreen) result->windowStyle = kResizableStyle;
     if (settings.hidden || settings.offscreenOnly) result->windowStyle &= ~static_cast<DWORD>(WS_VISIBLE);
 
     // The client area is width x height; the outer rectangle is centred on
@@ -187,6 +186,10 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
         return nullptr;
     }
     result->deviceContext = GetDC(result->windowHandle);
+    // From here on the window procedure finds the record; the messages of
+    // the creation itself (no input among them) took the demo's path.
+    result->interactive = settings.interactiveInput;
+    SetWindowLongPtrA(result->windowHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(result));
 
     // Without the extensions there is no 3.3 context to be had: a clean
     // failure rather than a call through a null pointer.
@@ -248,6 +251,9 @@ bool currentDisplayMode(GLWindow* window, DisplayMode& mode) {
 
 void closeGLWindow(GLWindow* window) {
     if (window == nullptr) return;
+    if (window->interactive) endInteractiveUse(window);
+    // Messages that still arrive while it goes take the demo's path.
+    if (window->windowHandle != nullptr) SetWindowLongPtrA(window->windowHandle, GWLP_USERDATA, 0);
     if (window->fullscreen) ChangeDisplaySettingsA(nullptr, 0);  // back to the registry's mode
     if (window->glContext != nullptr) {
         wglMakeCurrent(nullptr, nullptr);

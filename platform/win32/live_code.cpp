@@ -1,6 +1,7 @@
 // Live code on Windows: modules through LoadLibrary, programs through
-// CreateProcess with one pipe for both output streams. The Windows build has
-// no studio yet; this is the part of it a live schedule would stand on.
+// CreateProcess with one pipe for both output streams. The Windows studio
+// leaves the live schedule out (it needs a compiler on the user's machine);
+// this is the part of it a live schedule would stand on.
 
 #include <windows.h>
 

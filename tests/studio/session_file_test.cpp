@@ -175,18 +175,24 @@ TEST(SessionFile, TheFileLivesUnderTheUsersConfigurationFolder) {
     struct Case {
         const char* xdgConfigHome;
         const char* home;
+        const char* appData;
         std::string path;
     };
+    const char* roaming = "C:\\Users\\maker\\AppData\\Roaming";
     const Case cases[] = {
-        {"/cfg", "/home/maker", "/cfg/kalmerion/studio-session.txt"},
-        {nullptr, "/home/maker", "/home/maker/.config/kalmerion/studio-session.txt"},
-        {"", "/home/maker", "/home/maker/.config/kalmerion/studio-session.txt"},
-        {"relative/cfg", "/home/maker", "/home/maker/.config/kalmerion/studio-session.txt"},
-        {nullptr, nullptr, ""},
+        {"/cfg", "/home/maker", roaming, "/cfg/kalmerion/studio-session.txt"},
+        {nullptr, "/home/maker", roaming, "/home/maker/.config/kalmerion/studio-session.txt"},
+        {"", "/home/maker", nullptr, "/home/maker/.config/kalmerion/studio-session.txt"},
+        {"relative/cfg", "/home/maker", nullptr, "/home/maker/.config/kalmerion/studio-session.txt"},
+        // Windows: neither of the others as a rule.
+        {nullptr, nullptr, roaming, std::string(roaming) + "/kalmerion/studio-session.txt"},
+        {nullptr, "", "", ""},
+        {nullptr, nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sessionFilePath(c.xdgConfigHome, c.home), c.path)
-            << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(sessionFilePath(c.xdgConfigHome, c.home, c.appData), c.path)
+            << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << ", " << (c.home ? c.home : "(unset)") << ", "
+            << (c.appData ? c.appData : "(unset)");
     }
     StudioSession session;
     std::string report;

@@ -305,6 +305,11 @@ TEST_F(WindowsArchive, UnpackedItRunsFromItsFolderWithItsMusic) {
     EXPECT_NE(text.find("OpenGL 3.3"), std::string::npos);
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "Windows line ends";
     EXPECT_EQ(runCommand("cd '" + folder + "' && ls music"), "Meridian.mp3");
+    // The studio beside the demo, named in the README, starts from there.
+    EXPECT_NE(text.find("kalmerion-studio.exe"), std::string::npos) << "README.txt names the studio";
+    const std::string usage =
+        withoutCarriageReturns(runCommand("cd '" + folder + "' && wine kalmerion-studio.exe --help 2>/dev/null"));
+    EXPECT_EQ(usage.rfind("usage: ", 0), 0u) << usage;
 
     startProgramIn(folder + "/kalmerion.exe", folder);
     if (HasFatalFailure()) return;
