@@ -2,12 +2,15 @@
 # Cross-compiles the 64-bit Windows executables with mingw-w64:
 #   build-windows/kalmerion.exe and kalmerion-studio.exe, with
 #   music/Meridian.mp3 beside them. The studio's ImGui source comes from
-#   scripts/fetch-imgui-source.sh (run by scripts/install-deps.sh).
+#   scripts/fetch-imgui-source.sh, run here first (it does nothing once the
+#   source is in place).
 # Copy the two together to a Windows machine (or run it here with
 #   cd build-windows && wine kalmerion.exe).
 # Extra arguments go to CMake's configure step (for example -DKALMERION_BUILD_TESTS=OFF).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+bash scripts/fetch-imgui-source.sh
 
 # Ninja for a new build folder; one made by hand with another generator is
 # kept as it is (CMake refuses to change a folder's generator).
