@@ -144,8 +144,8 @@ private:
     void loadingStepDone(const LoadingProgress& progress);
     // The programs with the fields that hold them.
     std::vector<ProgramSlot> programSlots();
-    // Renders the procedural noise texture into noiseTarget, the first task of
-    // loading the catalogue.
+    // Renders the procedural noise texture into noiseTarget, and its corner
+    // texture for the tubes, the first task of loading the catalogue.
     void renderNoiseTexture();
     // Clears the fringe image and the layer buffer.
     void clearCarriedImages();
@@ -183,6 +183,7 @@ private:
     PostSwitches postSwitches_;
 
     RenderTargets targets_;
+    GLuint noiseCorners_ = 0;  // the noise texture's corners, made with it
     FullscreenTriangle fullscreen_;  // fullscreenVao and its buffer
     CatalogueTextures textures_;
     ScenePrograms programs_;

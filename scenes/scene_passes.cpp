@@ -60,6 +60,7 @@ void drawTubesScene(const ScenePass& pass, float t) {
     setSceneCameraUniforms(pass, program, pass.view.sceneControl, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
     bindSampler(gl, program, "noiseTexture", 1, GL_TEXTURE_2D, pass.targets.noiseColour);
+    bindSampler(gl, program, "noiseCorners", 2, GL_TEXTURE_2D, pass.noiseCorners);
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 

@@ -19,7 +19,9 @@ struct SceneView {
 };
 
 // Everything a scene pass draws with: the caller's GL table, the programs,
-// the targets, the catalogue's textures, the full-screen triangle and the view.
+// the targets, the catalogue's textures, the full-screen triangle, the view
+// and the noise texture's corners (scenes/noise_corners.h; 0 where nothing
+// made them: the tubes then read zeros, as from an undrawn noise texture).
 struct ScenePass {
     const GLFunctions& gl;
     const ScenePrograms& programs;
@@ -27,6 +29,7 @@ struct ScenePass {
     const CatalogueTextures& textures;
     GLuint vertexArray;
     SceneView view;
+    GLuint noiseCorners = 0;
 };
 
 // The seven scene passes: each draws its program over the whole sceneTarget
