@@ -12,7 +12,9 @@ float valueNoise(vec3 q)
     vec3 f = fract(q);
     f = f * (2.0 - f);
     vec2 s = noiseRedGreen(vec2(i.x + i.z + f.x, i.y + i.z + f.y));
-    return 1.0 - 4.0 * mix(s.g, s.r, f.z);
+    // mix(s.g, s.r, f.z), in the form the compiler gave it when s came from
+    // the sampler: with another form the frames differ in the last bits.
+    return 1.0 - 4.0 * (s.g + f.z * (s.r - s.g));
 }
 
 vec2 centreOffset(float z, float r, float k)

@@ -82,11 +82,13 @@ TEST_F(NoiseCorners, ReadGivesTheSamplersBilinearFilter) {
     GLuint texture = 0;
     constexpr int size = 128;
     const RenderTarget out = makeTarget(size, size, GL_RGBA32F, texture);
-    // Steps that fall on texel centres and edges, steps that do not, and
-    // coordinates far from the origin on both sides.
+    // Steps that fall on texel centres and edges, steps of half the filter's
+    // 1/256 of a texel (ties of its rounding, on both sides of 0), steps that
+    // fall anywhere, and coordinates far from the origin on both sides.
     const struct {
         float originX, originY, spacing;
-    } spreads[] = {{0.0f, 0.0f, 0.5f}, {-40.3f, 17.9f, 0.173f}, {-3000.7f, -1234.2f, 7.31f}, {9876.5f, 321.1f, 0.0391f}};
+    } spreads[] = {{0.0f, 0.0f, 0.5f},         {-0.125f, -0.0625f, 1.0f / 512.0f}, {-40.3f, 17.9f, 0.173f},
+                   {-3000.7f, -1234.2f, 7.31f}, {9876.5f, 321.1f, 0.0391f}};
     for (const auto& spread : spreads) {
         gl.glUseProgram(program);
         setUniform(gl, program, "origin", spread.originX, spread.originY);
