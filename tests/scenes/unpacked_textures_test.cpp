@@ -1,0 +1,89 @@
+// The RGBA8 copies the scenes read of the compressed catalogue images.
+
+#include "scenes/unpacked_textures.h"
+
+#include <vector>
+
+#include "assets/texture_loader.h"
+#include "gl/uniforms.h"
+#include "platform/platform.h"
+#include "support/dds_builder.h"
+#include "support/gl_test_harness.h"
+#include "test_shaders.h"
+
+namespace {
+
+class UnpackedTextures : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        loader.load(platform::glProcAddress);
+    }
+
+    static GLint levelParameter(GLuint texture, GLint level, GLenum name) {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+        return value;
+    }
+    static GLint parameter(GLuint texture, GLenum name) {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        return value;
+    }
+
+    TextureLoader loader;
+};
+
+TEST_F(UnpackedTextures, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
+    // A DXT1 chain read with trilinear filtering and mirrored wrapping (as
+    // the zoom's), a DXT5 one with linear filtering, and an uncompressed one.
+    const std::vector<uint8_t> dxt1 = makeDds(64, 32, 7, "DXT1", ddsChainBytes(64, 32, 7, 8), 3);
+    const std::vector<uint8_t> dxt5 = makeDds(16, 16, 1, "DXT5", ddsChainBytes(16, 16, 1, 16), 4);
+    CatalogueTextures catalogue;
+    catalogue.zoomTexture = loader.loadDdsTexture(dxt1.data(), dxt1.size(), TextureFilter::trilinear, TextureWrap::mirrored);
+    catalogue.dirtTexture = loader.loadDdsTexture(dxt5.data(), dxt5.size(), TextureFilter::linear, TextureWrap::repeat);
+    catalogue.whiteTexture = uploadFloatTexture(2, 2, std::vector<float>(16, 1.0f));
+    ASSERT_NE(catalogue.zoomTexture, 0u);
+    ASSERT_NE(catalogue.dirtTexture, 0u);
+
+    const CatalogueTextures copies = unpackCompressedTextures(gl, catalogue, triangle.vertexArray);
+    EXPECT_EQ(copies.whiteTexture, catalogue.whiteTexture) << "an uncompressed texture is read as it is";
+    EXPECT_EQ(copies.rockTexture, 0u) << "a texture not made stays 0";
+
+    const struct {
+        GLuint original, copy;
+        int levels;
+    } pairs[] = {{catalogue.zoomTexture, copies.zoomTexture, 7}, {catalogue.dirtTexture, copies.dirtTexture, 1}};
+    const ShaderProgram probe = buildFullscreenProgram(texturePairProbeShader);
+    GLuint texture = 0;
+    const RenderTarget out = makeTarget(64, 64, GL_RGBA32F, texture);
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.levels);
+        ASSERT_NE(pair.copy, pair.original);
+        EXPECT_EQ(levelParameter(pair.copy, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+        for (int level = 0; level <= pair.levels; ++level) {
+            EXPECT_EQ(levelParameter(pair.copy, level, GL_TEXTURE_WIDTH), levelParameter(pair.original, level, GL_TEXTURE_WIDTH));
+            EXPECT_EQ(levelParameter(pair.copy, level, GL_TEXTURE_HEIGHT), levelParameter(pair.original, level, GL_TEXTURE_HEIGHT));
+        }
+        for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+            EXPECT_EQ(parameter(pair.copy, name), parameter(pair.original, name));
+        }
+        // Read alike, from magnified to the smallest level and across the
+        // wraps, the copy gives the compressed texture's values exactly.
+        for (const float spacing : {0.003f, 0.0371f, 0.25f, 1.9f}) {
+            gl.glUseProgram(probe);
+            setUniform(gl, probe, "origin", -1.37f, 0.61f);
+            setUniform(gl, probe, "spacing", spacing);
+            bindSampler(gl, probe, "first", 1, GL_TEXTURE_2D, pair.original);
+            bindSampler(gl, probe, "second", 2, GL_TEXTURE_2D, pair.copy);
+            runPass(probe, out);
+            int differing = 0;
+            for (float v : readPixels(out)) differing += v != 0.0f;
+            EXPECT_EQ(differing, 0) << "spacing " << spacing;
+        }
+    }
+}
+
+}  // namespace
