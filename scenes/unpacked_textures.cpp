@@ -103,6 +103,8 @@ CatalogueTextures unpackCompressedTextures(GLFunctions& gl, const CatalogueTextu
     if (blend) glEnable(GL_BLEND);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.glDeleteFramebuffers(1, &unpacker.framebuffer);
+    // A program still in use would outlive its deletion.
+    gl.glUseProgram(0);
     gl.glDeleteProgram(unpacker.program);
     return textures;
 }
