@@ -12,8 +12,8 @@
 // renderer's own decode, so the copies hold the bytes its reads of the
 // compressed texture decode, and the pictures stay the same.
 
-// `catalogue` with each compressed 2D texture replaced by an RGBA8 copy with
-// the same levels, filters and wraps (made here, the caller's to keep; the
+// `catalogue` with each compressed texture (2D or cube map) replaced by an
+// RGBA8 copy with the same levels, filters and wraps (made here, the caller's to keep; the
 // compressed ones stay as they are). Draws with `vertexArray`, the
 // full-screen triangle, and leaves the window's framebuffer bound.
 CatalogueTextures unpackCompressedTextures(GLFunctions& gl, const CatalogueTextures& catalogue, GLuint vertexArray);

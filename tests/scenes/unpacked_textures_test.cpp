@@ -86,4 +86,45 @@ TEST_F(UnpackedTextures, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
     }
 }
 
+TEST_F(UnpackedTextures, CompressedCubeMapsBecomeEqualRgba8Copies) {
+    std::vector<std::vector<uint8_t>> files;
+    const uint8_t* faces[6];
+    size_t sizes[6];
+    for (int face = 0; face < 6; ++face) {
+        files.push_back(makeDds(32, 32, 6, "DXT1", ddsChainBytes(32, 32, 6, 8), uint32_t(face + 20)));
+        faces[face] = files.back().data();
+        sizes[face] = files.back().size();
+    }
+    CatalogueTextures catalogue;
+    catalogue.environmentCubeA = loader.loadDdsCubeMap(faces, sizes);
+    ASSERT_NE(catalogue.environmentCubeA, 0u);
+    const CatalogueTextures copies = unpackCompressedTextures(gl, catalogue, triangle.vertexArray);
+    const GLuint original = catalogue.environmentCubeA, copy = copies.environmentCubeA;
+    ASSERT_NE(copy, original);
+    GLint format = 0, minFilter = 0, originalMinFilter = 0;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, copy);
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 5, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, original);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &originalMinFilter);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    EXPECT_EQ(format, GL_RGBA8) << "every face down to the last level";
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(originalMinFilter, GL_LINEAR_MIPMAP_LINEAR) << "the original keeps its filter";
+
+    const ShaderProgram probe = buildFullscreenProgram(cubePairProbeShader);
+    GLuint texture = 0;
+    const RenderTarget out = makeTarget(64, 64, GL_RGBA32F, texture);
+    for (const float spacing : {0.002f, 0.02f, 0.1f}) {
+        gl.glUseProgram(probe);
+        setUniform(gl, probe, "spacing", spacing);
+        bindSampler(gl, probe, "first", 1, GL_TEXTURE_CUBE_MAP, original);
+        bindSampler(gl, probe, "second", 2, GL_TEXTURE_CUBE_MAP, copy);
+        runPass(probe, out);
+        int differing = 0;
+        for (float v : readPixels(out)) differing += v != 0.0f;
+        EXPECT_EQ(differing, 0) << "spacing " << spacing;
+    }
+}
+
 }  // namespace
