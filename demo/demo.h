@@ -186,8 +186,8 @@ private:
     GLuint noiseCorners_ = 0;  // the noise texture's corners, made with it
     FullscreenTriangle fullscreen_;  // fullscreenVao and its buffer
     CatalogueTextures textures_;
-    // What the scene passes and the post chain read: the catalogue with its
-    // compressed textures unpacked (scenes/unpacked_textures.h).
-    CatalogueTextures sceneTextures_;
+    // What the scene passes and the post chain read of the compressed
+    // images, copied as they first ask (scenes/unpacked_textures.h).
+    mutable UnpackedTextures unpacked_{*this};
     ScenePrograms programs_;
 };

@@ -4,7 +4,6 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "scenes/noise_corners.h"
-#include "scenes/unpacked_textures.h"
 
 void Demo::loadingStepDone(const LoadingProgress& progress) {
     if (progress) progress(loadingStep_);
@@ -34,7 +33,6 @@ bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDe
     // The catalogue first renders the noise texture, then uploads the images.
     renderNoiseTexture();
     loadTextureCatalogue(textureLoader_, textures_, stepDone, catalogueImages);
-    sceneTextures_ = unpackCompressedTextures(*this, textures_, fullscreen_.vertexArray);
     stepDone();
     particles_.buildParticles();
     stepDone();

@@ -37,7 +37,7 @@ void Demo::drawFrame(float t, const PostPassHook& postPassHook, const FrameStage
     inputs.focalDepth = p.focalDepth;
     inputs.fstop = p.fstop;
     inputs.overlayAmount = p.overlayAmount;
-    inputs.overlayTexture = sceneTextures_.textureFor(p.overlayTexture);
+    inputs.overlayTexture = textures_.textureFor(p.overlayTexture);
     inputs.hook = postPassHook;
     drawPostChain(scenePass(), inputs, t);
 }

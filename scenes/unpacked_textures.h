@@ -1,6 +1,8 @@
 #pragma once
 
-#include "assets/texture_catalogue.h"
+#include <utility>
+#include <vector>
+
 #include "gl/gl_functions.h"
 
 // The catalogue's block-compressed images (the DDS ones) are handed to GL as
@@ -11,9 +13,29 @@
 // by fetching every texel of every level of the compressed texture: the
 // renderer's own decode, so the copies hold the bytes its reads of the
 // compressed texture decode, and the pictures stay the same.
+//
+// A copy is made when a pass first asks for it (all of them at start-up
+// would cost a second of the renderer's time, which a render of one moment
+// would pay for images it never reads). The compressed textures stay as
+// they are.
+class UnpackedTextures {
+public:
+    explicit UnpackedTextures(GLFunctions& gl) : gl_(gl) {}
 
-// `catalogue` with each compressed texture (2D or cube map) replaced by an
-// RGBA8 copy with the same levels, filters and wraps (made here, the caller's to keep; the
-// compressed ones stay as they are). Draws with `vertexArray`, the
-// full-screen triangle, and leaves the window's framebuffer bound.
-CatalogueTextures unpackCompressedTextures(GLFunctions& gl, const CatalogueTextures& catalogue, GLuint vertexArray);
+    // The RGBA8 copy of `texture`, a GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP
+    // (`target`), with the same levels, filters and wraps: made on the first
+    // call for it by drawing `vertexArray`, the full-screen triangle, with
+    // every binding and switch it touches given back. `texture` itself when
+    // it is 0 or not compressed.
+    GLuint copyOf(GLenum target, GLuint texture, GLuint vertexArray);
+
+private:
+    GLuint makeCopy(GLenum target, GLuint texture, GLuint vertexArray);
+    GLuint copy2D(GLuint texture, GLuint vertexArray);
+    GLuint copyCube(GLuint texture, GLuint vertexArray);
+
+    GLFunctions& gl_;
+    std::vector<std::pair<GLuint, GLuint>> copies_;  // (texture, what passes read for it)
+    ShaderProgram program_ = 0, cubeProgram_ = 0;    // built with the first copy
+    GLuint framebuffer_ = 0;
+};

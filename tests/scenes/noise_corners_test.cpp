@@ -87,8 +87,11 @@ TEST_F(NoiseCorners, ReadGivesTheSamplersBilinearFilter) {
     // fall anywhere, and coordinates far from the origin on both sides.
     const struct {
         float originX, originY, spacing;
-    } spreads[] = {{0.0f, 0.0f, 0.5f},         {-0.125f, -0.0625f, 1.0f / 512.0f}, {-40.3f, 17.9f, 0.173f},
-                   {-3000.7f, -1234.2f, 7.31f}, {9876.5f, 321.1f, 0.0391f}};
+    } spreads[] = {{0.0f, 0.0f, 0.5f},
+                   {-0.125f, -0.0625f, 1.0f / 512.0f},
+                   {-40.3f, 17.9f, 0.173f},
+                   {-3000.7f, -1234.2f, 7.31f},
+                   {9876.5f, 321.1f, 0.0391f}};
     for (const auto& spread : spreads) {
         gl.glUseProgram(program);
         setUniform(gl, program, "origin", spread.originX, spread.originY);

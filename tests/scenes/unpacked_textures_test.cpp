@@ -13,7 +13,7 @@
 
 namespace {
 
-class UnpackedTextures : public GLTest {
+class UnpackedTexturesTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
@@ -36,27 +36,47 @@ protected:
     TextureLoader loader;
 };
 
-TEST_F(UnpackedTextures, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
+TEST_F(UnpackedTexturesTest, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
     // A DXT1 chain read with trilinear filtering and mirrored wrapping (as
     // the zoom's), a DXT5 one with linear filtering, and an uncompressed one.
     const std::vector<uint8_t> dxt1 = makeDds(64, 32, 7, "DXT1", ddsChainBytes(64, 32, 7, 8), 3);
     const std::vector<uint8_t> dxt5 = makeDds(16, 16, 1, "DXT5", ddsChainBytes(16, 16, 1, 16), 4);
-    CatalogueTextures catalogue;
-    catalogue.zoomTexture = loader.loadDdsTexture(dxt1.data(), dxt1.size(), TextureFilter::trilinear, TextureWrap::mirrored);
-    catalogue.dirtTexture = loader.loadDdsTexture(dxt5.data(), dxt5.size(), TextureFilter::linear, TextureWrap::repeat);
-    catalogue.whiteTexture = uploadFloatTexture(2, 2, std::vector<float>(16, 1.0f));
-    ASSERT_NE(catalogue.zoomTexture, 0u);
-    ASSERT_NE(catalogue.dirtTexture, 0u);
+    const GLuint zoom =
+        loader.loadDdsTexture(dxt1.data(), dxt1.size(), TextureFilter::trilinear, TextureWrap::mirrored);
+    const GLuint dirt = loader.loadDdsTexture(dxt5.data(), dxt5.size(), TextureFilter::linear, TextureWrap::repeat);
+    const GLuint white = uploadFloatTexture(2, 2, std::vector<float>(16, 1.0f));
+    ASSERT_NE(zoom, 0u);
+    ASSERT_NE(dirt, 0u);
 
-    const CatalogueTextures copies = unpackCompressedTextures(gl, catalogue, triangle.vertexArray);
-    EXPECT_EQ(copies.whiteTexture, catalogue.whiteTexture) << "an uncompressed texture is read as it is";
-    EXPECT_EQ(copies.rockTexture, 0u) << "a texture not made stays 0";
+    UnpackedTextures unpacked(gl);
+    EXPECT_EQ(unpacked.copyOf(GL_TEXTURE_2D, white, triangle.vertexArray), white)
+        << "an uncompressed texture is read as it is";
+    EXPECT_EQ(unpacked.copyOf(GL_TEXTURE_2D, 0, triangle.vertexArray), 0u) << "a texture not made stays 0";
+
+    // Asked in the middle of a pass's set-up, the copy gives back what it touched.
+    const ShaderProgram probe = buildFullscreenProgram(texturePairProbeShader);
+    gl.glUseProgram(probe);
+    gl.glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glViewport(1, 2, 30, 40);
+    const GLuint zoomCopy = unpacked.copyOf(GL_TEXTURE_2D, zoom, triangle.vertexArray);
+    GLint program = 0, unit = 0, bound = 0, viewport[4] = {};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(GLuint(program), probe);
+    EXPECT_EQ(unit, GL_TEXTURE3);
+    EXPECT_EQ(GLuint(bound), white);
+    EXPECT_EQ(viewport[2], 30);
+    EXPECT_EQ(viewport[3], 40);
+    gl.glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(unpacked.copyOf(GL_TEXTURE_2D, zoom, triangle.vertexArray), zoomCopy) << "made once";
 
     const struct {
         GLuint original, copy;
         int levels;
-    } pairs[] = {{catalogue.zoomTexture, copies.zoomTexture, 7}, {catalogue.dirtTexture, copies.dirtTexture, 1}};
-    const ShaderProgram probe = buildFullscreenProgram(texturePairProbeShader);
+    } pairs[] = {{zoom, zoomCopy, 7}, {dirt, unpacked.copyOf(GL_TEXTURE_2D, dirt, triangle.vertexArray), 1}};
     GLuint texture = 0;
     const RenderTarget out = makeTarget(64, 64, GL_RGBA32F, texture);
     for (const auto& pair : pairs) {
@@ -64,8 +84,10 @@ TEST_F(UnpackedTextures, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
         ASSERT_NE(pair.copy, pair.original);
         EXPECT_EQ(levelParameter(pair.copy, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
         for (int level = 0; level <= pair.levels; ++level) {
-            EXPECT_EQ(levelParameter(pair.copy, level, GL_TEXTURE_WIDTH), levelParameter(pair.original, level, GL_TEXTURE_WIDTH));
-            EXPECT_EQ(levelParameter(pair.copy, level, GL_TEXTURE_HEIGHT), levelParameter(pair.original, level, GL_TEXTURE_HEIGHT));
+            EXPECT_EQ(levelParameter(pair.copy, level, GL_TEXTURE_WIDTH),
+                      levelParameter(pair.original, level, GL_TEXTURE_WIDTH));
+            EXPECT_EQ(levelParameter(pair.copy, level, GL_TEXTURE_HEIGHT),
+                      levelParameter(pair.original, level, GL_TEXTURE_HEIGHT));
         }
         for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
             EXPECT_EQ(parameter(pair.copy, name), parameter(pair.original, name));
@@ -86,7 +108,7 @@ TEST_F(UnpackedTextures, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
     }
 }
 
-TEST_F(UnpackedTextures, CompressedCubeMapsBecomeEqualRgba8Copies) {
+TEST_F(UnpackedTexturesTest, CompressedCubeMapsBecomeEqualRgba8Copies) {
     std::vector<std::vector<uint8_t>> files;
     const uint8_t* faces[6];
     size_t sizes[6];
@@ -95,11 +117,10 @@ TEST_F(UnpackedTextures, CompressedCubeMapsBecomeEqualRgba8Copies) {
         faces[face] = files.back().data();
         sizes[face] = files.back().size();
     }
-    CatalogueTextures catalogue;
-    catalogue.environmentCubeA = loader.loadDdsCubeMap(faces, sizes);
-    ASSERT_NE(catalogue.environmentCubeA, 0u);
-    const CatalogueTextures copies = unpackCompressedTextures(gl, catalogue, triangle.vertexArray);
-    const GLuint original = catalogue.environmentCubeA, copy = copies.environmentCubeA;
+    const GLuint original = loader.loadDdsCubeMap(faces, sizes);
+    ASSERT_NE(original, 0u);
+    UnpackedTextures unpacked(gl);
+    const GLuint copy = unpacked.copyOf(GL_TEXTURE_CUBE_MAP, original, triangle.vertexArray);
     ASSERT_NE(copy, original);
     GLint format = 0, minFilter = 0, originalMinFilter = 0;
     glBindTexture(GL_TEXTURE_CUBE_MAP, copy);
