@@ -9,10 +9,11 @@
 //    software renderer the query misses part of the rasterisation, which
 //    runs on worker threads).
 //
-//   gl_pass_benchmark [FRAMES] [scenes] [post] [frames]
+//   gl_pass_benchmark [FRAMES] [scenes] [post] [frames] [scene=N]
 //
 // FRAMES (default 5) frames are measured after one to warm up; naming
-// sections runs only those. Needs an X server. Each pass is finished before
+// sections runs only those; scene=N keeps only scene N (sceneId 1 to 7) in
+// the scene and whole-frame tables, for comparing builds on one scene. Needs an X server. Each pass is finished before
 // and inside its measurement, so that no work is counted against the pass
 // that flushes it.
 
@@ -141,6 +142,10 @@ const Scene kScenes[] = {{"scene 3, volumetric tubes", 25}, {"scene 7, picture",
                          {"scene 2, endless zoom", 170}};
 constexpr int kSceneCount = int(sizeof(kScenes) / sizeof(kScenes[0]));
 
+int onlySceneId = 0;  // 0: every scene
+
+bool measured(int sceneId) { return onlySceneId == 0 || sceneId == onlySceneId; }
+
 bool sceneTable(int frames) {
     screenWidth = 640;
     screenHeight = 360;
@@ -154,6 +159,7 @@ bool sceneTable(int frames) {
         demo.glGenQueries(1, &query);
         for (const Scene& scene : kScenes) {
             demo.runTimelineTo(scene.time, 30.0f);
+            if (!measured(demo.timeline().sceneId)) continue;
             Samples samples, warmUp;
             for (int f = 0; f <= frames; ++f) {
                 measure(demo, query, f > 0 ? samples : warmUp, [&] { demo.drawSceneOf(demo.timeline().sceneId, scene.time); });
@@ -232,6 +238,7 @@ bool frameTable(int frames) {
             for (int k = 0; k < kSceneCount; ++k) {
                 const float t = kScenes[k].time;
                 demo.runTimelineTo(t, 30.0f);
+                if (!measured(demo.timeline().sceneId)) continue;
                 Samples samples, warmUp;
                 for (int f = 0; f <= frames; ++f) {
                     measure(demo, query, f > 0 ? samples : warmUp,
@@ -271,10 +278,12 @@ int main(int argc, char** argv) {
             post = true;
         } else if (std::strcmp(argv[i], "frames") == 0) {
             whole = true;
+        } else if (std::strncmp(argv[i], "scene=", 6) == 0) {
+            onlySceneId = std::atoi(argv[i] + 6);
         } else if (std::atoi(argv[i]) > 0) {
             frames = std::atoi(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: %s [FRAMES] [scenes] [post] [frames]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [FRAMES] [scenes] [post] [frames] [scene=N]\n", argv[0]);
             return 2;
         }
     }

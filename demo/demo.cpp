@@ -22,7 +22,7 @@ ScenePass Demo::scenePass() const {
     view.spritePosition = p.spritePosition;
     view.fovScale = timeline_.fovScale;
     view.cameraMatrix = timeline_.cameraMatrix;
-    return ScenePass{*this, programs_, targets_, textures_, fullscreen_.vertexArray, view};
+    return ScenePass{*this, programs_, targets_, textures_, fullscreen_.vertexArray, view, noiseCorners_, &unpacked_};
 }
 
 std::vector<ProgramSlot> Demo::programSlots() {

@@ -144,8 +144,8 @@ private:
     void loadingStepDone(const LoadingProgress& progress);
     // The programs with the fields that hold them.
     std::vector<ProgramSlot> programSlots();
-    // Renders the procedural noise texture into noiseTarget, the first task of
-    // loading the catalogue.
+    // Renders the procedural noise texture into noiseTarget, and its corner
+    // texture for the tubes, the first task of loading the catalogue.
     void renderNoiseTexture();
     // Clears the fringe image and the layer buffer.
     void clearCarriedImages();
@@ -183,7 +183,11 @@ private:
     PostSwitches postSwitches_;
 
     RenderTargets targets_;
+    GLuint noiseCorners_ = 0;  // the noise texture's corners, made with it
     FullscreenTriangle fullscreen_;  // fullscreenVao and its buffer
     CatalogueTextures textures_;
+    // What the scene passes and the post chain read of the compressed
+    // images, copied as they first ask (scenes/unpacked_textures.h).
+    mutable UnpackedTextures unpacked_{*this};
     ScenePrograms programs_;
 };

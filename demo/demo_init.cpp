@@ -3,6 +3,7 @@
 #include "assets/load_texture_catalogue.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "scenes/noise_corners.h"
 
 void Demo::loadingStepDone(const LoadingProgress& progress) {
     if (progress) progress(loadingStep_);
@@ -12,6 +13,7 @@ void Demo::loadingStepDone(const LoadingProgress& progress) {
 void Demo::renderNoiseTexture() {
     passHelper_.drawFixedSizePass(targets_.noiseTarget, programs_.noiseProgram, GL_COLOR_ATTACHMENT0,
                                  fullscreen_.vertexArray);
+    updateNoiseCorners(targets_.noiseColour, noiseCorners_);
 }
 
 bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDecoding) {

@@ -34,7 +34,7 @@ const SceneProgramEntry entries[] = {
     {{"tunnel", sceneVertex, &tunnelFragmentShaderStage}, &SP::tunnelProgram, true},
     {{"zoom", sceneVertex, &zoomFragmentShaderStage}, &SP::zoomProgram, true},
     {{"tubes", sceneVertex, &tubesFragmentShaderStage}, &SP::tubesProgram, true},
-    {{"metaballs", sceneVertex, &metaballsFragmentShaderStage}, &SP::metaballProgram, true},
+    {{"metaballs", &metaballsVertexShaderStage, &metaballsFragmentShaderStage}, &SP::metaballProgram, true},
     {{"spheres", sceneVertex, &spheresFragmentShaderStage}, &SP::spheresProgram, true},
     {{"lattice", sceneVertex, &latticeFragmentShaderStage}, &SP::latticeProgram, true},
     {{"picture", sceneVertex, &pictureFragmentShaderStage}, &SP::pictureProgram, true},

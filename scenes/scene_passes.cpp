@@ -32,12 +32,17 @@ void setSceneCameraUniforms(const ScenePass& pass, ShaderProgram program, float 
 
 }  // namespace
 
+GLuint sceneTexture(const ScenePass& pass, GLenum target, GLuint texture) {
+    return pass.unpacked != nullptr ? pass.unpacked->copyOf(target, texture, pass.vertexArray) : texture;
+}
+
 void drawTunnelScene(const ScenePass& pass, float t) {
     const GLFunctions& gl = pass.gl;
     const ShaderProgram program = pass.programs.tunnelProgram;
     setSceneFrameUniforms(pass, program, t);
     setSceneCameraUniforms(pass, program, pass.view.trails, &pass.view.spritePosition);
-    bindSampler(gl, program, "rockTexture", 0, GL_TEXTURE_2D, pass.textures.rockTexture);
+    bindSampler(gl, program, "rockTexture", 0, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.rockTexture));
     bindSampler(gl, program, "backBuffer", 1, GL_TEXTURE_2D, pass.targets.fringeColour);
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
@@ -48,7 +53,8 @@ void drawZoomScene(const ScenePass& pass, float t) {
     setSceneFrameUniforms(pass, program, t);
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
-    bindSampler(gl, program, "zoomTexture", 1, GL_TEXTURE_2D, pass.textures.zoomTexture);
+    bindSampler(gl, program, "zoomTexture", 1, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.zoomTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -60,6 +66,7 @@ void drawTubesScene(const ScenePass& pass, float t) {
     setSceneCameraUniforms(pass, program, pass.view.sceneControl, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
     bindSampler(gl, program, "noiseTexture", 1, GL_TEXTURE_2D, pass.targets.noiseColour);
+    bindSampler(gl, program, "noiseCorners", 2, GL_TEXTURE_2D, pass.noiseCorners);
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -69,7 +76,8 @@ void drawMetaballScene(const ScenePass& pass, float t) {
     setSceneFrameUniforms(pass, program, t);
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
-    bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeA);
+    bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP,
+                sceneTexture(pass, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeA));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -80,10 +88,14 @@ void drawSpheresScene(const ScenePass& pass, float t) {
     setUniform(gl, program, "posZ", pass.view.sceneControl);
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
-    bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeB);
-    bindSampler(gl, program, "cubeMap2", 2, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeC);
-    bindSampler(gl, program, "texture1", 3, GL_TEXTURE_2D, pass.textures.rockTexture);
-    bindSampler(gl, program, "texture1N", 4, GL_TEXTURE_2D, pass.textures.rockNormalTexture);
+    bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP,
+                sceneTexture(pass, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeB));
+    bindSampler(gl, program, "cubeMap2", 2, GL_TEXTURE_CUBE_MAP,
+                sceneTexture(pass, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeC));
+    bindSampler(gl, program, "texture1", 3, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.rockTexture));
+    bindSampler(gl, program, "texture1N", 4, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.rockNormalTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -95,8 +107,10 @@ void drawLatticeScene(const ScenePass& pass, float t) {
     setUniform(gl, program, "rotSpeed", pass.view.rotSpeed);
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
-    bindSampler(gl, program, "texture1", 1, GL_TEXTURE_2D, pass.textures.surfaceTexture);
-    bindSampler(gl, program, "texture1N", 2, GL_TEXTURE_2D, pass.textures.surfaceNormalTexture);
+    bindSampler(gl, program, "texture1", 1, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.surfaceTexture));
+    bindSampler(gl, program, "texture1N", 2, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.surfaceNormalTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -106,6 +120,7 @@ void drawPictureScene(const ScenePass& pass, float /*t*/) {
     gl.glUseProgram(program);
     setUniform(gl, program, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     setUniform(gl, program, "fade", pass.view.sceneFade);
-    bindSampler(gl, program, "texture1", 0, GL_TEXTURE_2D, pass.textures.stillImageTexture);
+    bindSampler(gl, program, "texture1", 0, GL_TEXTURE_2D,
+                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.stillImageTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }

@@ -5,6 +5,7 @@
 #include "gl/gl_functions.h"
 #include "gl/render_targets.h"
 #include "scenes/scene_programs.h"
+#include "scenes/unpacked_textures.h"
 
 // What a scene pass reads of the frame: the scene parameters it feeds to its
 // program and the camera.
@@ -19,7 +20,10 @@ struct SceneView {
 };
 
 // Everything a scene pass draws with: the caller's GL table, the programs,
-// the targets, the catalogue's textures, the full-screen triangle and the view.
+// the targets, the catalogue's textures, the full-screen triangle, the view,
+// the noise texture's corners (scenes/noise_corners.h; 0 where nothing made
+// them: the tubes then read zeros, as from an undrawn noise texture) and the
+// RGBA8 copies of the compressed images (null: the images as loaded).
 struct ScenePass {
     const GLFunctions& gl;
     const ScenePrograms& programs;
@@ -27,7 +31,13 @@ struct ScenePass {
     const CatalogueTextures& textures;
     GLuint vertexArray;
     SceneView view;
+    GLuint noiseCorners = 0;
+    UnpackedTextures* unpacked = nullptr;
 };
+
+// What a pass binds for catalogue texture `texture` (a GL_TEXTURE_2D or a
+// GL_TEXTURE_CUBE_MAP, `target`): its RGBA8 copy where the pass has them.
+GLuint sceneTexture(const ScenePass& pass, GLenum target, GLuint texture);
 
 // The seven scene passes: each draws its program over the whole sceneTarget
 // with the frame's camera and parameters, for time t (the scene's own clock).

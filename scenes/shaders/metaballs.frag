@@ -6,21 +6,20 @@
 
 uniform samplerCube cubeMap1;
 
-float wobble(float x)
-{
-    return (sin(x) + sin(0.7 * x) + sin(1.2 * x)) * 0.15;
-}
+// The balls' places (common/metaball_places.glsl), computed by the vertex
+// stage once a frame.
+flat in vec4 ballPlaces[8];
 
 vec3 ballCentre[8];
 float ballWeight[8];
 
+// Copied into local arrays once a pixel: reading the inputs at every step of
+// the march would cost more.
 void placeBalls()
 {
-    float tau = time;  // read once: a uniform read inside the loop costs more
     for (int k = 0; k < 8; k++) {
-        float v = 0.8 * float(k);
-        ballCentre[k] = 15.0 * vec3(wobble(0.212 * tau * v), wobble(0.341 * tau * v), wobble(0.193 * tau * v));
-        ballWeight[k] = wobble(0.073 * tau * v) + 5.5;
+        ballCentre[k] = ballPlaces[k].xyz;
+        ballWeight[k] = ballPlaces[k].w;
     }
 }
 

@@ -11,6 +11,15 @@ out vec3 dir;            // view ray, not unit length
 out vec3 cameraForward;
 out vec3 eye;
 
+#ifdef BALL_PLACES
+// The metaballs' places depend on time alone: computed here, at the three
+// corners of the triangle, they reach every pixel unchanged instead of
+// being computed again at each (96 sines a pixel).
+#include "common/metaball_places.glsl"
+uniform float time;
+flat out vec4 ballPlaces[8];
+#endif
+
 void main()
 {
     gl_Position = vertex;
@@ -18,4 +27,8 @@ void main()
     eye = pmvMatrix[3].xyz;
     dir = vec3(vertex.x * fov_y_scale * aspect, vertex.y * fov_y_scale, -1.0) * rotation;
     cameraForward = vec3(0.0, 0.0, -1.0) * rotation;
+#ifdef BALL_PLACES
+    float tau = time;
+    for (int k = 0; k < 8; k++) ballPlaces[k] = ballPlace(k, tau);
+#endif
 }

@@ -2,8 +2,7 @@
 // Scene 3: a march through a glowing volume shaped as two winding tubes,
 // their walls roughened by value noise from the noise texture.
 #include "common/scene_common.glsl"
-
-uniform sampler2D noiseTexture;
+#include "common/noise_corners.glsl"
 
 // Value noise: two texel lookups of the repeating noise texture, the third
 // axis folded into the texture coordinate.
@@ -12,9 +11,10 @@ float valueNoise(vec3 q)
     vec3 i = floor(q);
     vec3 f = fract(q);
     f = f * (2.0 - f);
-    vec2 uv = vec2(i.x + i.z + f.x, i.y + i.z + f.y);
-    vec4 s = texture(noiseTexture, uv / 256.0, -100.0);  // always the base level
-    return 1.0 - 4.0 * mix(s.g, s.r, f.z);
+    vec2 s = noiseRedGreen(vec2(i.x + i.z + f.x, i.y + i.z + f.y));
+    // mix(s.g, s.r, f.z), in the form the compiler gave it when s came from
+    // the sampler: with another form the frames differ in the last bits.
+    return 1.0 - 4.0 * (s.g + f.z * (s.r - s.g));
 }
 
 vec2 centreOffset(float z, float r, float k)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "gl/gl_functions.h"
+
+// The catalogue's block-compressed images (the DDS ones) are handed to GL as
+// stored. A software renderer then decodes a block for every texel a read
+// touches, which makes such reads several times dearer than reads of an
+// 8-bit texture: in the zoom, 24 reads a pixel were a third of its cost.
+// The scenes and the post chain therefore read RGBA8 copies, made on the GPU
+// by fetching every texel of every level of the compressed texture: the
+// renderer's own decode, so the copies hold the bytes its reads of the
+// compressed texture decode, and the pictures stay the same.
+//
+// A copy is made when a pass first asks for it (all of them at start-up
+// would cost a second of the renderer's time, which a render of one moment
+// would pay for images it never reads). The compressed textures stay as
+// they are.
+class UnpackedTextures {
+public:
+    explicit UnpackedTextures(GLFunctions& gl) : gl_(gl) {}
+
+    // The RGBA8 copy of `texture`, a GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP
+    // (`target`), with the same levels, filters and wraps: made on the first
+    // call for it by drawing `vertexArray`, the full-screen triangle, with
+    // every binding and switch it touches given back. `texture` itself when
+    // it is 0 or not compressed.
+    GLuint copyOf(GLenum target, GLuint texture, GLuint vertexArray);
+
+private:
+    GLuint makeCopy(GLenum target, GLuint texture, GLuint vertexArray);
+    GLuint copy2D(GLuint texture, GLuint vertexArray);
+    GLuint copyCube(GLuint texture, GLuint vertexArray);
+
+    GLFunctions& gl_;
+    std::vector<std::pair<GLuint, GLuint>> copies_;  // (texture, what passes read for it)
+    ShaderProgram program_ = 0, cubeProgram_ = 0;    // built with the first copy
+    GLuint framebuffer_ = 0;
+};
