@@ -23,6 +23,7 @@
 #include "gl/render_targets.h"
 #include "support/gl_test_harness.h"
 #include "support/not_regular_files.h"
+#include "support/text_files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,11 +34,6 @@ using std::chrono::milliseconds;
 
 const char* const latticeFile = "scenes/shaders/lattice.frag";
 
-std::string readText(const fs::path& path) {
-    std::string text;
-    readWholeFile(path.string(), text);
-    return text;
-}
 
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/csv_fields.h"
 #include "support/window_driving.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ const std::string kStudio = STUDIO_PATH;
 // No window system at all: the profile needs none.
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -18,6 +18,7 @@
 #include "studio/profile.h"
 #include "studio/session_file.h"
 #include "support/csv_fields.h"
+#include "support/text_files.h"
 #include "studio/studio_options.h"
 #include "timeline/production_clock.h"
 
@@ -205,10 +206,6 @@ std::set<std::string> listing(const std::string& folder) {
     return names;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(Profile, AnUnwritableFileIsFoundBeforeRenderingAndNothingIsLeftBehind) {
     const std::string folder = scratchFolder();

@@ -18,6 +18,7 @@
 
 #include "core/regular_file.h"
 #include "timeline/keyframe_track.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -28,21 +29,7 @@ constexpr float kFramesPerSecond = 50.0f;
 // 99.84 s, beat 208: the lattice's camera phase c, which the changed key moves.
 constexpr float kChangedMoment = 99.84f;
 
-std::string readText(const fs::path& path) {
-    std::string text;
-    readWholeFile(path.string(), text);
-    return text;
-}
 
-// Saves as an editor does: a new file renamed over the old one.
-void saveText(const fs::path& path, const std::string& text) {
-    const fs::path temporary = path.string() + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    fs::rename(temporary, path);
-}
 
 // `text` with `line` put in before line `number`.
 std::string withLineAt(const std::string& text, int number, const std::string& line) {

@@ -19,6 +19,7 @@
 #include "support/window_driving.h"
 #include "support/png_file.h"
 #include "support/x11_screen.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -109,21 +110,6 @@ protected:
         return difference;
     }
 
-    // Waits up to `seconds` for a line of the studio's standard error that
-    // holds `text`; that line, or empty.
-    std::string waitForErrorLine(const std::string& text, double seconds) {
-        for (double waited = 0.0; waited < seconds; waited += 0.25) {
-            const std::string errors = studio.standardError();
-            const size_t at = errors.find(text);
-            if (at != std::string::npos) {
-                const size_t start = errors.rfind('\n', at);
-                const size_t begin = start == std::string::npos ? 0 : start + 1;
-                return errors.substr(begin, errors.find('\n', at) - begin);
-            }
-            sleepSeconds(0.25);
-        }
-        return std::string();
-    }
 
     std::vector<unsigned long> windowsBefore;
     bool started = false;
@@ -293,20 +279,7 @@ std::string copyShaderFolders() {
     return root;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
-// Saves as an editor does: a new file renamed over the old one.
-void saveText(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary);
-        out << text;
-    }
-    std::rename(temporary.c_str(), path.c_str());
-}
 
 // How many times `needle` occurs in `text`.
 int occurrences(const std::string& text, const std::string& needle) {
@@ -339,7 +312,7 @@ TEST_F(StudioEndToEnd, ABrokenShaderKeepsThePictureAndNamesItsLineAMendedOneShow
     for (int line = 1; line < 12; ++line) lineStart = broken.find('\n', lineStart) + 1;
     broken.insert(lineStart, "this is not GLSL\n");
     saveText(lattice, broken);
-    EXPECT_FALSE(waitForErrorLine("scenes/shaders/lattice.frag:12:", 30.0).empty())
+    EXPECT_FALSE(studio.waitForErrorLine("scenes/shaders/lattice.frag:12:", 30.0).empty())
         << "no error at lattice.frag:12 on standard error: " << studio.standardError();
     ASSERT_TRUE(studio.running()) << "a broken shader ended the studio";
     EXPECT_TRUE(grabWindow().rgb == before.rgb) << "the picture changed though nothing built";
@@ -601,7 +574,7 @@ TEST_F(StudioEndToEnd, ASavedKeyShowsTheChangedSchedulesPictureAnErrorKeepsItAnd
 
     // A syntax error: the picture stays, the file and line are named.
     saveText(schedule, withLineAt(changed, 150, "this is not C++"));
-    EXPECT_FALSE(waitForErrorLine("timeline/scene_schedule.cpp:150:", 60.0).empty())
+    EXPECT_FALSE(studio.waitForErrorLine("timeline/scene_schedule.cpp:150:", 60.0).empty())
         << "no error at scene_schedule.cpp:150 on standard error: " << studio.standardError();
     ASSERT_TRUE(studio.running()) << "a broken schedule ended the studio";
     EXPECT_TRUE(grabWindow().rgb == afterChange.rgb) << "the picture changed though nothing built";
@@ -645,7 +618,7 @@ TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineA
     std::string widened = text;
     widened.insert(widened.find(field) + field.size(), "    float addedField = 0.0f;\n");
     saveText(header, widened);
-    const std::string refusal = waitForErrorLine("timeline/timeline.h changes", 30.0);
+    const std::string refusal = studio.waitForErrorLine("timeline/timeline.h changes", 30.0);
     ASSERT_FALSE(refusal.empty()) << "no refusal on standard error: " << studio.standardError();
     EXPECT_NE(refusal.find("restart"), std::string::npos) << refusal;
     EXPECT_EQ(occurrences(studio.standardError(), "timeline/timeline.h changes"), 1) << "not one line";

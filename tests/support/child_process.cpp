@@ -203,6 +203,15 @@ bool ChildProcess::waitForError(const std::string& piece, double seconds) {
     }
 }
 
+std::string ChildProcess::waitForErrorLine(const std::string& piece, double seconds) {
+    if (!waitForError(piece, seconds)) return std::string();
+    const std::string errors = standardError();
+    const size_t at = errors.find(piece);
+    const size_t lineStart = errors.rfind('\n', at);
+    const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+    return errors.substr(begin, errors.find('\n', at) - begin);
+}
+
 void ChildProcess::stopReadingErrors() { closeIfOpen(errorPipe_); }
 
 void ChildProcess::signal(int number) {

@@ -52,6 +52,9 @@ public:
     // Reads standard error until `piece` shows up in it: false when it ends
     // or `seconds` pass first.
     bool waitForError(const std::string& piece, double seconds);
+    // The same wait, giving the whole line of standard error that holds
+    // `piece`, or empty when none came.
+    std::string waitForErrorLine(const std::string& piece, double seconds);
 
     // Closes this end of the standard error pipe, as a reader that stops
     // (`| head -1`) does: the child's next write there meets a broken pipe.

@@ -26,6 +26,7 @@
 #include "support/png_file.h"
 #include "support/window_driving.h"
 #include "support/x11_screen.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -75,17 +76,7 @@ ScreenImage rgbaAsScreen(const std::vector<uint8_t>& rgba, unsigned width, unsig
     return image;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
-// Saves as an editor does: a new file renamed over the old one.
-void saveText(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".saving";
-    std::ofstream(temporary, std::ios::binary) << text;
-    std::rename(temporary.c_str(), path.c_str());
-}
 
 // The time of a seek-grid frame as the capture tool's argument, and the
 // name of the frame file it writes for it at 50 frames a second.
@@ -191,19 +182,6 @@ protected:
         return share;
     }
 
-    std::string waitForErrorLine(const std::string& text, double seconds) {
-        for (double waited = 0.0; waited < seconds; waited += 0.25) {
-            const std::string errors = studio.standardError();
-            const size_t at = errors.find(text);
-            if (at != std::string::npos) {
-                const size_t start = errors.rfind('\n', at);
-                const size_t begin = start == std::string::npos ? 0 : start + 1;
-                return errors.substr(begin, errors.find('\n', at) - begin);
-            }
-            sleepSeconds(0.25);
-        }
-        return std::string();
-    }
 
     int rootWidth = 0, rootHeight = 0;
     std::vector<unsigned long> windowsBefore;
@@ -238,7 +216,7 @@ TEST_F(WindowsStudio, AtItsSizeTheSeeksShowTheCapturesFramesF12WritesThemAndItEn
         EXPECT_EQ(shownWindow.width, c.width);
         EXPECT_EQ(shownWindow.height, c.height);
         if (!c.withMusic) {
-            EXPECT_FALSE(waitForErrorLine("running silently", 30.0).empty()) << studio.standardError();
+            EXPECT_FALSE(studio.waitForErrorLine("running silently", 30.0).empty()) << studio.standardError();
         }
 
         pressKey(window.id, "--delay 50 space h");  // paused, the demo's picture alone
@@ -318,7 +296,7 @@ TEST_F(WindowsStudio, ABrokenShaderKeepsThePictureAndNamesItsLineTheMendedOneSho
 
     startStudio({"--size", "320x180", "--shaders", shaders}, true);
     if (HasFatalFailure()) return;
-    EXPECT_FALSE(waitForErrorLine("watching the shaders under " + shaders, 5.0).empty()) << studio.standardError();
+    EXPECT_FALSE(studio.waitForErrorLine("watching the shaders under " + shaders, 5.0).empty()) << studio.standardError();
     pressKey(window.id, "--delay 20 space h " + moment.keys);
     ScreenImage before;
     ASSERT_GE(waitForPicture(expected, width, height, before), kPixelsWithin) << "the seek's picture never appeared";
@@ -332,7 +310,7 @@ TEST_F(WindowsStudio, ABrokenShaderKeepsThePictureAndNamesItsLineTheMendedOneSho
     for (int line = 1; line < 12; ++line) lineStart = broken.find('\n', lineStart) + 1;
     broken.insert(lineStart, "this is not GLSL\n");
     saveText(lattice, broken);
-    EXPECT_FALSE(waitForErrorLine("scenes/shaders/lattice.frag:12:", 60.0).empty())
+    EXPECT_FALSE(studio.waitForErrorLine("scenes/shaders/lattice.frag:12:", 60.0).empty())
         << "no error at lattice.frag:12 on standard error: " << studio.standardError();
     ASSERT_TRUE(studio.running()) << "a broken shader ended the studio";
     EXPECT_TRUE(grabWindow().rgb == before.rgb) << "the picture changed though nothing built";
