@@ -19,30 +19,17 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "median_runs.h"
+#include "offscreen_benchmark.h"
 #include "platform/platform.h"
 #include "studio/held_picture.h"
 #include "studio/studio_views.h"
 #include "studio/transport.h"
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    int width = 1280, height = 720;
-    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: %s [RUNS] [WxH]\n", argv[0]);
-        return 2;
-    }
-    if (!platform::initialize()) {
-        std::fprintf(stderr, "buffer_view_benchmark: needs an X server\n");
-        return 1;
-    }
-    screenWidth = static_cast<int16_t>(width);
-    screenHeight = static_cast<int16_t>(height);
-    platform::GLWindow* window =
-        platform::openGLWindow(platform::offscreenSettings("buffer_view_benchmark", width, height));
-    if (window == nullptr) {
-        std::fprintf(stderr, "buffer_view_benchmark: no OpenGL 3.3 context\n");
-        return 1;
-    }
+    OffscreenBenchmark bench;
+    if (const int status = openOffscreenBenchmark(argc, argv, "buffer_view_benchmark", 5, bench)) return status;
+    const int runs = bench.runs, width = bench.width, height = bench.height;
+    platform::GLWindow* window = bench.window;
     const float t = seekFrameTime(52 * beatsPerBar * seekFramesPerBeat);
     {
         Demo demo(platform::glProcAddress);

@@ -26,6 +26,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "median_runs.h"
+#include "offscreen_benchmark.h"
 #include "platform/platform.h"
 #include "studio/heat_view.h"
 #include "studio/held_picture.h"
@@ -45,24 +46,10 @@ constexpr Moment kMoments[] = {{3, 12.0f}, {5, 45.0f}, {4, 66.0f}, {6, 99.84f}, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    int width = 1280, height = 720;
-    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: %s [RUNS] [WxH]\n", argv[0]);
-        return 2;
-    }
-    if (!platform::initialize()) {
-        std::fprintf(stderr, "heat_view_benchmark: needs an X server\n");
-        return 1;
-    }
-    screenWidth = static_cast<int16_t>(width);
-    screenHeight = static_cast<int16_t>(height);
-    platform::GLWindow* window =
-        platform::openGLWindow(platform::offscreenSettings("heat_view_benchmark", width, height));
-    if (window == nullptr) {
-        std::fprintf(stderr, "heat_view_benchmark: no OpenGL 3.3 context\n");
-        return 1;
-    }
+    OffscreenBenchmark bench;
+    if (const int status = openOffscreenBenchmark(argc, argv, "heat_view_benchmark", 3, bench)) return status;
+    const int runs = bench.runs, width = bench.width, height = bench.height;
+    platform::GLWindow* window = bench.window;
     {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
