@@ -71,12 +71,7 @@ protected:
                                  << studio.standardError();
     }
 
-    ScreenImage grabWindow() {
-        const TopWindow now = findWindow(window.id);
-        ScreenImage image;
-        grabScreen(now.x, now.y, now.width, now.height, image);
-        return image;
-    }
+    ScreenImage grabWindow() { return ::grabWindow(window.id); }
 
     // The capture tool's frame at 99.84 s, frame 4992 of the 50 fps grid
     // (the studio's seek grid), at the size given, as RGBA.

@@ -44,6 +44,13 @@ TopWindow waitForWindowNamed(const std::string& pattern, double seconds, const s
     return TopWindow{};
 }
 
+ScreenImage grabWindow(unsigned long id) {
+    const TopWindow now = findWindow(id);
+    ScreenImage image;
+    grabScreen(now.x, now.y, now.width, now.height, image);
+    return image;
+}
+
 TopWindow findWindow(unsigned long id) {
     for (const TopWindow& w : topWindows()) {
         if (w.id == id) return w;

@@ -28,6 +28,9 @@ TopWindow waitForWindowNamed(const std::string& pattern, double seconds,
 // The window as it is now (id 0 when it is gone).
 TopWindow findWindow(unsigned long id);
 
+// The window's pixels where it is now (an empty image when it is gone).
+ScreenImage grabWindow(unsigned long id);
+
 // Gives the window the keyboard focus and types the key (xdotool key names).
 void pressKey(unsigned long id, const std::string& key);
 

@@ -147,12 +147,7 @@ protected:
                                  << studio.standardError();
     }
 
-    ScreenImage grabWindow() {
-        const TopWindow now = findWindow(window.id);
-        ScreenImage image;
-        grabScreen(now.x, now.y, now.width, now.height, image);
-        return image;
-    }
+    ScreenImage grabWindow() { return ::grabWindow(window.id); }
 
     // The Linux capture tool's frames of the moments at 50 frames a second,
     // in a folder of their own.
