@@ -16,7 +16,11 @@ vec3 palette(float u)
 void main()
 {
     vec4 s = texture(texture1, texcoord);
-    float sceneDepth = texture(depthTexture, gl_FragCoord.xy / resolution).r;
+    // The depth texture has the window's size, so the scene depth under this
+    // fragment is its own texel, read unfiltered: what a filtered read at the
+    // texel's centre returns, at a fraction of its cost on a software renderer
+    // (the squares overlap many times over where they crowd).
+    float sceneDepth = texelFetch(depthTexture, ivec2(gl_FragCoord.xy), 0).r;
     if (sceneDepth < gl_FragCoord.z) discard;  // behind the scene
     float k = 1.0 - min(1.0, 40.0 * (sceneDepth - gl_FragCoord.z));
     float soft = 1.0 - k * k * k * k;

@@ -9,6 +9,15 @@
 // PLAIN_FRAME (film distortion and depth of field off) leaves their code out,
 // LAYER_ONLY (post-processing off) is the overlay layer alone. Each gives
 // what this program gives for those settings.
+//
+// The sun buffer (SunTexture) is black in every frame: every scene, sprite
+// and quad program writes zero there, which a whole-frame test holds them
+// to. Its eight filtered reads a pixel (about a third of this pass's cost on
+// a software renderer) would each add zero to the flare, so they are left
+// out: the sun ghosts, flare += SunTexture at b times (0.2, 0.1, 0.7) for
+// each k, and the sun halo, flare += chromaticSample(SunTexture, 1 - e,
+// haloOffset) times haloWeight. A program that starts to draw into the
+// buffer brings them back.
 uniform float time;
 uniform float distort;     // > 0: the overlay layer is read through the film distortion
 uniform float DOFdisable;  // exactly 1.0 blends the depth of field in
@@ -17,7 +26,7 @@ uniform float overlay;     // strength of the overlay blend
 uniform vec2 resolution;
 uniform sampler2D fboTexture;
 uniform sampler2D DirtTexture;
-uniform sampler2D SunTexture;
+uniform sampler2D SunTexture;  // black: not read, see above
 uniform sampler2D BloomTexture1;
 uniform sampler2D BloomTexture2;
 uniform sampler2D BloomTexture3;
@@ -114,7 +123,8 @@ void main()
     float aspect = resolution.x / resolution.y;
     vec2 e = vec2(0.5 + (uv.x - 0.5) * aspect, uv.y);
 
-    // Ghosts, mirrored through the centre.
+    // Ghosts of the bloom, mirrored through the centre (the sun's are left
+    // out, see above).
     vec2 g = 1.0 - uv;
     vec2 ghostStep = (0.5 - g) * 0.3;
     vec3 flare = vec3(0.0);
@@ -125,7 +135,6 @@ void main()
         weight *= weight;
         weight *= weight;
         weight *= weight;
-        flare += texture(SunTexture, b).rgb * vec3(0.2, 0.1, 0.7);
         flare += texture(BloomTexture1, b).rgb * weight * 0.3;
     }
     flare *= palette(length(0.5 - g) / halfDiagonal);
@@ -137,7 +146,6 @@ void main()
     vec2 haloAspectDirection = dot(aspectStep, aspectStep) > 0.0 ? normalize(aspectStep) : vec2(1.0, 0.0);
     float haloWeight = pow(max(0.0, 1.0 - length(0.5 - fract(g + haloDirection * 0.6)) / halfDiagonal), 2.0);
     vec2 haloOffset = haloAspectDirection * 0.6;
-    flare += chromaticSample(SunTexture, 1.0 - e, haloOffset) * haloWeight;
     vec3 bloomHalo = chromaticSample(BloomTexture1, 1.0 - e, haloOffset) * haloWeight * 0.02;
 
     // Scene, with depth of field where it blurs. The scene and the layer
