@@ -66,10 +66,17 @@ bool postPassRuns(PostPass pass, const PostSwitches& on) {
     }
 }
 
-ShaderProgram compositeProgramFor(const ScenePrograms& programs, const PostSwitches& on) {
-    if (!on.postProcessing) return programs.compositeLayerProgram;
-    if (!on.filmDistortion && !on.depthOfField) return programs.compositePlainProgram;
-    return programs.compositeProgram;
+ShaderProgram postProgramFor(const ScenePrograms& programs, const PostPassInfo& info, const PostSwitches& on) {
+    switch (info.pass) {
+        case PostPass::composite:
+            if (!on.postProcessing) return programs.compositeLayerProgram;
+            if (on.filmDistortion) return on.depthOfField ? programs.compositeProgram : programs.compositeFilmProgram;
+            return on.depthOfField ? programs.compositeFocusProgram : programs.compositePlainProgram;
+        case PostPass::spectral:
+            return on.postProcessing ? programs.spectralProgram : programs.spectralZoomProgram;
+        default:
+            return programs.*info.program;
+    }
 }
 
 void drawPostChain(const ScenePass& scene, const PostInputs& inputs, float t) {
@@ -85,8 +92,7 @@ void drawPostChain(const ScenePass& scene, const PostInputs& inputs, float t) {
     for (int i = 0; i <= last; ++i) {
         const PostPassInfo& info = postPassInfo(i);
         if (!postPassRuns(info.pass, on)) continue;
-        const ShaderProgram program =
-            info.pass == PostPass::composite ? compositeProgramFor(scene.programs, on) : scene.programs.*info.program;
+        const ShaderProgram program = postProgramFor(scene.programs, info, on);
         gl.glUseProgram(program);
         setUniform(gl, program, "resolution", W / info.widthDivisor, H / info.heightDivisor);
         setFrameUniforms(gl, info.pass, program, inputs, t);

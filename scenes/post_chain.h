@@ -38,9 +38,10 @@ struct PostInputs {
 // fringe always run: the next frame's scene pass reads the fringe image.
 bool postPassRuns(PostPass pass, const PostSwitches& switches);
 
-// The composite program for a frame: a variant specialised for its switches
-// where one exists, else the general one.
-ShaderProgram compositeProgramFor(const ScenePrograms& programs, const PostSwitches& switches);
+// The program of a post pass for a frame: a variant specialised for its
+// switches where one exists (the composite's and the spectral pass's), else
+// the pass's own.
+ShaderProgram postProgramFor(const ScenePrograms& programs, const PostPassInfo& pass, const PostSwitches& switches);
 
 // The post passes of the table after a frame's scene and layers, those that
 // run for the frame's switches, the last into the window's back buffer.

@@ -44,7 +44,7 @@ struct PassInput {
 struct PostPassInfo {
     PostPass pass;
     const char* name;                         // as tables and overlays show it
-    ShaderProgram ScenePrograms::*program;    // the composite's variants stand in for it per frame
+    ShaderProgram ScenePrograms::*program;    // variants may stand in for it per frame (postProgramFor)
     // The target written; null for the window. Whichever pass runs last in a
     // frame draws the window's back buffer instead (cleared first).
     RenderTarget RenderTargets::*target;

@@ -8,8 +8,8 @@ namespace {
 struct SceneProgramEntry {
     ProgramSource source;
     ShaderProgram ScenePrograms::*field;
-    // One loading step ends after each program, except that the composite's
-    // variants share the composite's step.
+    // One loading step ends after each program, except that a program's
+    // variants share its step.
     bool endsStep;
 };
 
@@ -22,11 +22,14 @@ const SceneProgramEntry entries[] = {
     {{"noise", fullscreen, &noiseFragmentShaderStage}, &SP::noiseProgram, true},
     {{"depth of field", fullscreen, &depthOfFieldFragmentShaderStage}, &SP::depthOfFieldProgram, true},
     {{"fringe", fullscreen, &fringeFragmentShaderStage}, &SP::fringeProgram, true},
-    {{"spectral", fullscreen, &spectralFragmentShaderStage}, &SP::spectralProgram, true},
+    {{"spectral", fullscreen, &spectralFragmentShaderStage}, &SP::spectralProgram, false},
+    {{"spectral, zoom only", fullscreen, &spectralZoomFragmentShaderStage}, &SP::spectralZoomProgram, true},
     {{"bright", fullscreen, &brightFragmentShaderStage}, &SP::brightProgram, true},
     {{"horizontal blur", fullscreen, &blurHorizontalFragmentShaderStage}, &SP::blurHorizontalProgram, true},
     {{"vertical blur", fullscreen, &blurVerticalFragmentShaderStage}, &SP::blurVerticalProgram, true},
     {{"composite", fullscreen, &compositeFragmentShaderStage}, &SP::compositeProgram, false},
+    {{"composite, film frame", fullscreen, &compositeFilmFragmentShaderStage}, &SP::compositeFilmProgram, false},
+    {{"composite, focus frame", fullscreen, &compositeFocusFragmentShaderStage}, &SP::compositeFocusProgram, false},
     {{"composite, plain frame", fullscreen, &compositePlainFragmentShaderStage}, &SP::compositePlainProgram, false},
     {{"composite, layer only", fullscreen, &compositeLayerFragmentShaderStage}, &SP::compositeLayerProgram, true},
     {{"ambient occlusion", fullscreen, &ssaoFragmentShaderStage}, &SP::ssaoProgram, true},

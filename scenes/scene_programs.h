@@ -7,16 +7,20 @@
 #include "gl/program_source.h"
 
 // The 17 full-screen programs: the post passes, then the scene passes; and
-// two variants of the composite for frames whose switches allow them.
+// variants of the composite and the spectral pass for frames whose switches
+// allow them (post_chain.h picks a frame's).
 struct ScenePrograms {
     ShaderProgram noiseProgram = 0;
     ShaderProgram depthOfFieldProgram = 0;
     ShaderProgram fringeProgram = 0;
     ShaderProgram spectralProgram = 0;
+    ShaderProgram spectralZoomProgram = 0;  // post-processing off: the zoom alone
     ShaderProgram brightProgram = 0;
     ShaderProgram blurHorizontalProgram = 0;
     ShaderProgram blurVerticalProgram = 0;
     ShaderProgram compositeProgram = 0;
+    ShaderProgram compositeFilmProgram = 0;   // depth of field off
+    ShaderProgram compositeFocusProgram = 0;  // film distortion off
     ShaderProgram compositePlainProgram = 0;  // film distortion and depth of field off
     ShaderProgram compositeLayerProgram = 0;  // post-processing off: the overlay layer alone
     ShaderProgram ssaoProgram = 0;
@@ -31,8 +35,8 @@ struct ScenePrograms {
 };
 
 // Builds the 17 full-screen programs (post passes, then scenes) in that order
-// with gl's table, one stepDone after each; the composite's variants are
-// built in the composite's step.
+// with gl's table, one stepDone after each; the variants are built in the
+// step of the program they stand in for.
 void createPostPrograms(GLFunctions& gl, ScenePrograms& programs, const LoadingStepDone& stepDone);
 
 // Every program of `programs` with what it is made of, in the order of building.

@@ -4,11 +4,12 @@
 // tone curve and an overlay-blend film texture. Alpha carries sqrt(luma) for
 // the anti-aliasing pass.
 //
-// The build also makes two variants for switch settings that hold for whole
+// The build also makes variants for switch settings that hold for whole
 // frames, since a software rasteriser pays for both sides of every branch:
-// PLAIN_FRAME (film distortion and depth of field off) leaves their code out,
-// LAYER_ONLY (post-processing off) is the overlay layer alone. Each gives
-// what this program gives for those settings.
+// FILM_FRAME (depth of field off) leaves its code out, FOCUS_FRAME (film
+// distortion off) leaves that out, PLAIN_FRAME (both off) leaves out both,
+// and LAYER_ONLY (post-processing off) is the overlay layer alone. Each
+// gives what this program gives for those settings.
 //
 // The sun buffer (SunTexture) is black in every frame: every scene, sprite
 // and quad program writes zero there, which a whole-frame test holds them
@@ -37,6 +38,13 @@ uniform sampler2D OverlayTexture;
 out vec4 colourOut;
 
 #include "common/hash.glsl"
+
+#if defined(PLAIN_FRAME) || defined(FOCUS_FRAME)
+#define STRAIGHT_LAYER  // no film distortion: the layer is read at the pixel
+#endif
+#if defined(PLAIN_FRAME) || defined(FILM_FRAME)
+#define SHARP_SCENE  // no depth of field
+#endif
 
 const float halfDiagonal = 0.70710678;  // |(0.5, 0.5)|
 
@@ -153,7 +161,7 @@ void main()
     // (cheaper, and what filtering at a texel centre returns).
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     vec3 s = texelFetch(fboTexture, pixel, 0).rgb;
-#ifndef PLAIN_FRAME
+#ifndef SHARP_SCENE
     if (DOFdisable == 1.0) {
         vec4 dof = texture(DoFTexture, uv);
         s = mix(s, dof.rgb, smoothstep(0.0, 0.1, dof.a));
@@ -163,7 +171,7 @@ void main()
     // The overlay layer, read at most twice: straight at uv, with both reads
     // landing on uv, or through the film distortion. The second read also
     // serves the switched-off output below.
-#ifdef PLAIN_FRAME
+#ifdef STRAIGHT_LAYER
     vec4 layerGreenBlue = texelFetch(PostTexture, pixel, 0);
     vec3 layer = layerGreenBlue.rgb;
 #else

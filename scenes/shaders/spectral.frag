@@ -1,6 +1,11 @@
 #version 330 core
 // Barrel distortion split into eight spectral colours, zoomed so that the
 // strongest bend stays inside the screen.
+//
+// The build also makes ZOOM_ONLY, for frames with post-processing off: the
+// zoom alone, what this program gives with `disable` below 1. A software
+// rasteriser runs both sides of every branch, so this program pays for the
+// seven spectral reads even where it outputs the first read alone.
 uniform float time;
 uniform float disable;  // < 1.0: the zoom alone
 uniform vec2 resolution;
@@ -29,14 +34,28 @@ vec3 spectrum(float x)
     return vec3(c * outer, pow(r, 1.0 / 2.2), (1.0 - c) * outer);
 }
 
+// The pixel at uv's place in the zoomed image, which keeps the strongest
+// bend inside the screen (range: 20 pixels in texture units). The bend
+// starts from it; with the bend off, it is where the image is read.
+vec2 zoomed(vec2 uv, vec2 range)
+{
+    vec2 a = barrel(vec2(1.0), 75.0 * range.x);
+    return clamp((uv - (1.0 - a)) / (a - (1.0 - a)), 0.0, 1.0);
+}
+
+#ifdef ZOOM_ONLY
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / resolution;
+    colourOut = texture(fboTexture, zoomed(uv, vec2(20.0) / resolution));
+}
+#else
 void main()
 {
     vec2 uv = gl_FragCoord.xy / resolution;
     vec2 range = vec2(20.0) / resolution;  // 20 pixels
     vec2 halfRange = range / 2.0;
-
-    vec2 a = barrel(vec2(1.0), 75.0 * range.x);
-    vec2 e = clamp((uv - (1.0 - a)) / (a - (1.0 - a)), 0.0, 1.0);
+    vec2 e = zoomed(uv, range);
 
     // Eight taps at x = (j + dither) / 7, dither in 0..1. The first always
     // falls below 1/6 (pure red) and the last two above 5/6 (pure blue), so
@@ -55,3 +74,4 @@ void main()
     }
     colourOut = bend ? vec4(colour / total, 1.0) : first;
 }
+#endif

@@ -482,16 +482,29 @@ TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
         return readPixels(out);
     };
 
-    const ShaderProgram plain = program(compositePlainFragmentShader);
-    const ShaderProgram layer = program(compositeLayerFragmentShader);
-    const Pixels general = run(composite, {0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(run(plain, {0.0f, 0.0f, 1.0f}), general) << "distortion and depth of field off";
-    // The switches it leaves out make a difference in the general program,
-    // so the comparison above can tell.
-    EXPECT_NE(run(composite, {1.0f, 0.0f, 1.0f}), general);
-    EXPECT_NE(run(composite, {0.0f, 1.0f, 1.0f}), general);
+    // Each variant against the general program for the switches it stands
+    // for, and the switch it leaves out must make a difference there, so
+    // that the comparison can tell.
+    struct Variant {
+        const char* name;
+        const char* fragment;
+        Switches on;
+        Switches leftOut;  // the same but for one switch the variant drops
+    };
+    const Variant variants[] = {
+        {"plain frame", compositePlainFragmentShader, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f}},
+        {"plain frame", compositePlainFragmentShader, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}},
+        {"film frame", compositeFilmFragmentShader, {1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {"focus frame", compositeFocusFragmentShader, {0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const Variant& v : variants) {
+        const Pixels general = run(composite, v.on);
+        EXPECT_EQ(run(program(v.fragment), v.on), general) << v.name;
+        EXPECT_NE(run(composite, v.leftOut), general) << v.name;
+    }
 
     // Post-processing off: the layer alone, whatever the other switches say.
+    const ShaderProgram layer = program(compositeLayerFragmentShader);
     for (Switches on : {Switches{0.0f, 0.0f, 0.0f}, Switches{1.0f, 1.0f, 0.0f}}) {
         EXPECT_EQ(run(layer, on), run(composite, on)) << "distort " << on.distort << ", depth of field " << on.dof;
     }
@@ -539,6 +552,19 @@ TEST_F(PostPasses, SpectralPassIsOpaqueAndZoomsAlone) {
             EXPECT_EQ(p[3], 0.25f);
         }
     }
+
+    // The variant for frames with post-processing off gives the same image
+    // to the bit, at this size and at one where the zoom's texel positions
+    // fall elsewhere.
+    const ShaderProgram zoomOnly = program(spectralZoomFragmentShader);
+    runPass(zoomOnly, out, input);
+    EXPECT_EQ(readPixels(out), zoomed);
+    const RenderTarget odd = target(37, 23);
+    const auto oddPass = [&](ShaderProgram p) {
+        runPass(p, odd, input);
+        return readPixels(odd);
+    };
+    EXPECT_EQ(oddPass(zoomOnly), oddPass(spectral));  // still with disable 0
 }
 
 TEST_F(PostPasses, FxaaLeavesFlatLumaAloneAndSmoothsAStaircase) {
