@@ -33,11 +33,26 @@ float tubesDistance(vec3 p)
     return min(a, b);
 }
 
+// Whether the march can show in this pixel, whose trails add behind times
+// `trails`. The march only adds to a positive colour; the trails are added,
+// and the sum times the fade is clamped at 0. So where the fade is not
+// positive and the trails take nothing off, the pixel is black whatever the
+// march finds: in the opening seconds, before the tubes fade in, all but the
+// pixels around the trails of the lines.
+bool marchShows(vec3 behind)
+{
+    if (fade > 0.0) return true;
+    bvec3 takesOff = trails >= 0.0 ? lessThan(behind, vec3(0.0)) : greaterThan(behind, vec3(0.0));
+    return any(takesOff);
+}
+
 void main()
 {
     gl_FragDepth = 1.0;
     vec3 origin = eye;
     vec3 d = normalize(dir);
+    vec3 behind = texture(backBuffer, gl_FragCoord.xy / resolution).rgb;  // the previous frame's fringe image
+    bool marching = marchShows(behind);
 
     vec3 colour = vec3(0.1, 0.2, 0.32);
     const vec3 absorption = vec3(0.071, 0.0051, 0.12);
@@ -46,7 +61,7 @@ void main()
     float opacity = 0.0;
     vec3 samplePoint = origin;
     for (int step = 0; step < 100; step++) {
-        if (travelled > 100.0 || opacity > 0.75) break;
+        if (!marching || travelled > 100.0 || opacity > 0.75) break;
 #ifdef STEP_COUNT
         countMarchStep(step);
 #endif
@@ -66,7 +81,7 @@ void main()
     colour = mix(colour, vec3(0.0), 1.0 - exp(-0.0003 * travelled * travelled));
 
     colour *= 0.5;
-    colour += texture(backBuffer, gl_FragCoord.xy / resolution).rgb * trails;
+    colour += behind * trails;
     ColourOut = vec4(max(vec3(0.0), colour * fade), 1.0);
     SunOut = vec4(0.0);
 }

@@ -1,6 +1,7 @@
 // The scene passes of the frame, drawn into small targets.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/screen_size.h"
@@ -9,6 +10,7 @@
 #include "gl/uniforms.h"
 #include "support/gl_test_harness.h"
 #include "platform/platform.h"
+#include "scene_shaders.h"
 #include "test_shaders.h"
 #include "demo/scene_table.h"
 #include "gl/fullscreen_pass.h"
@@ -190,6 +192,55 @@ TEST_F(ScenePasses, TubeTrailsAddThePreviousFringeImage) {
         ASSERT_NEAR(with[i + 1] - without[i + 1], 0.5f, 1e-2f);
         ASSERT_NEAR(with[i + 2] - without[i + 2], 0.75f, 1e-2f);
     }
+}
+
+// Before the tubes fade in, their march is skipped where the pixel stays
+// black whatever it finds. Against the same program with that test taken
+// out (every pixel marches), to the bit, with a previous fringe image that
+// is black but for a band bright enough that the trails take the colour
+// below zero there, so that a negative fade shows it.
+TEST_F(ScenePasses, TubesSkipTheirMarchOnlyWhereThePixelStaysBlack) {
+    const std::string skipTest = "    if (fade > 0.0) return true;\n";
+    std::string everywhere = tubesFragmentShader;
+    const size_t at = everywhere.find(skipTest);
+    ASSERT_NE(at, std::string::npos);
+    everywhere.replace(at, skipTest.size(), "    return true;\n");
+    ShaderProgram marchingEverywhere = 0;
+    ASSERT_TRUE(buildProgramChecked(gl, marchingEverywhere, sceneVertexShader, everywhere.c_str(), nullptr).ok());
+    const ShaderProgram skipping = programs.tubesProgram;
+
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, targets.halfTarget.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, kHeight / 4 - 2, kWidth, 4);
+    glClearColor(10.0f, 10.0f, 10.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_SCISSOR_TEST);
+    look({0.0f, 0.0f, 77.0f}, {0.0f, 0.0f, 1077.0f}, 160.0f);
+
+    struct Case {
+        float fade, trails;
+        bool bandShows;  // the band is not black in the frame
+    };
+    for (const Case c : {Case{-0.07f, -0.07f, true}, Case{-0.07f, 0.5f, false}, Case{0.0f, -0.07f, false},
+                         Case{0.6f, -0.07f, true}}) {
+        SCOPED_TRACE(::testing::Message() << "fade " << c.fade << ", trails " << c.trails);
+        view.sceneFade = c.fade;
+        view.sceneControl = c.trails;  // the tubes' trails
+        programs.tubesProgram = marchingEverywhere;
+        draw(3, 12.0f);
+        const std::vector<float> expected = colour(), expectedDepth = depth();
+        programs.tubesProgram = skipping;
+        draw(3, 12.0f);
+        EXPECT_EQ(colour(), expected);
+        EXPECT_EQ(depth(), expectedDepth);
+        size_t lit = 0;
+        for (size_t i = 0; i < expected.size(); i += 4) lit += expected[i] + expected[i + 1] + expected[i + 2] > 0.0f;
+        EXPECT_EQ(lit > 0, c.bandShows);
+    }
+    gl.glDeleteProgram(marchingEverywhere);
 }
 
 class SharedShaderFunctions : public GLTest {

@@ -31,12 +31,14 @@ constexpr int kWidth = 64, kHeight = 36;
 constexpr double kFramesPerSecond = 50.0;
 constexpr int kMetaballs = 4;
 
-// A moment of each scene of the production, with its scene number.
+// A moment of each scene of the production, with its scene number; the
+// tubes' after their fade-in (before it, pixels that the fade keeps black
+// skip the march and count no step).
 struct Moment {
     int scene;
     float time;
 };
-constexpr Moment kMoments[] = {{3, 12.0f}, {5, 45.0f}, {4, 66.0f}, {6, 99.84f}, {1, 140.0f}, {2, 165.0f}, {7, 32.0f}};
+constexpr Moment kMoments[] = {{3, 25.0f}, {5, 45.0f}, {4, 66.0f}, {6, 99.84f}, {1, 140.0f}, {2, 165.0f}, {7, 32.0f}};
 
 // The metaballs at time 0: all eight balls sit at the origin with weight
 // 5.5, so the field is 2 - 8 * 5.5 / |p|^2, summed ball by ball as the
