@@ -15,6 +15,10 @@ enum class Distortion { off, on, openingFlash };
 // before it.
 enum class Trails { none, fedBack };
 
+// Whether a scene's pass writes the depth of what its rays hit, or leaves
+// every pixel at the far depth (so the occlusion image is white everywhere).
+enum class Depth { traced, far };
+
 // One row per scene: how the drawing half draws it. The timeline half
 // (scene choice and each scene's update) reads the section table in
 // timeline/sections.h with the same Scene numbers.
@@ -31,6 +35,7 @@ struct SceneRow {
     bool postProcess;
     Distortion distortion;
     Trails trails;
+    Depth depth;
 };
 
 // The row of a scene number 1 to 7.

@@ -71,7 +71,8 @@ ShaderProgram postProgramFor(const ScenePrograms& programs, const PostPassInfo& 
         case PostPass::composite:
             if (!on.postProcessing) return programs.compositeLayerProgram;
             if (on.filmDistortion) return on.depthOfField ? programs.compositeProgram : programs.compositeFilmProgram;
-            return on.depthOfField ? programs.compositeFocusProgram : programs.compositePlainProgram;
+            if (on.depthOfField) return programs.compositeFocusProgram;
+            return on.farDepth ? programs.compositeFlatProgram : programs.compositePlainProgram;
         case PostPass::spectral:
             return on.postProcessing ? programs.spectralProgram : programs.spectralZoomProgram;
         default:

@@ -10,6 +10,9 @@ struct PostSwitches {
     bool depthOfField = true;
     bool postProcessing = true;
     bool filmDistortion = false;
+    // Not a switch of the passes but a fact of the scene: its pass left every
+    // pixel at the far depth, so the occlusion image is white everywhere.
+    bool farDepth = false;
 };
 
 // Called before and after each post pass that runs, with its table entry,

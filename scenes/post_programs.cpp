@@ -31,6 +31,7 @@ const SceneProgramEntry entries[] = {
     {{"composite, film frame", fullscreen, &compositeFilmFragmentShaderStage}, &SP::compositeFilmProgram, false},
     {{"composite, focus frame", fullscreen, &compositeFocusFragmentShaderStage}, &SP::compositeFocusProgram, false},
     {{"composite, plain frame", fullscreen, &compositePlainFragmentShaderStage}, &SP::compositePlainProgram, false},
+    {{"composite, flat frame", fullscreen, &compositeFlatFragmentShaderStage}, &SP::compositeFlatProgram, false},
     {{"composite, layer only", fullscreen, &compositeLayerFragmentShaderStage}, &SP::compositeLayerProgram, true},
     {{"ambient occlusion", fullscreen, &ssaoFragmentShaderStage}, &SP::ssaoProgram, true},
     {{"FXAA", fullscreen, &fxaaFragmentShaderStage}, &SP::fxaaProgram, true},

@@ -22,6 +22,7 @@ struct ScenePrograms {
     ShaderProgram compositeFilmProgram = 0;   // depth of field off
     ShaderProgram compositeFocusProgram = 0;  // film distortion off
     ShaderProgram compositePlainProgram = 0;  // film distortion and depth of field off
+    ShaderProgram compositeFlatProgram = 0;   // the same, the scene at the far depth everywhere
     ShaderProgram compositeLayerProgram = 0;  // post-processing off: the overlay layer alone
     ShaderProgram ssaoProgram = 0;
     ShaderProgram fxaaProgram = 0;

@@ -8,8 +8,11 @@
 // frames, since a software rasteriser pays for both sides of every branch:
 // FILM_FRAME (depth of field off) leaves its code out, FOCUS_FRAME (film
 // distortion off) leaves that out, PLAIN_FRAME (both off) leaves out both,
-// and LAYER_ONLY (post-processing off) is the overlay layer alone. Each
-// gives what this program gives for those settings.
+// FLAT_FRAME is PLAIN_FRAME for a scene that left the far depth everywhere
+// (its occlusion image is white, so every tap of the occlusion cross reads
+// what its centre reads), and LAYER_ONLY (post-processing off) is the
+// overlay layer alone. Each gives what this program gives for those
+// settings.
 //
 // The sun buffer (SunTexture) is black in every frame: every scene, sprite
 // and quad program writes zero there, which a whole-frame test holds them
@@ -39,10 +42,10 @@ out vec4 colourOut;
 
 #include "common/hash.glsl"
 
-#if defined(PLAIN_FRAME) || defined(FOCUS_FRAME)
+#if defined(PLAIN_FRAME) || defined(FOCUS_FRAME) || defined(FLAT_FRAME)
 #define STRAIGHT_LAYER  // no film distortion: the layer is read at the pixel
 #endif
-#if defined(PLAIN_FRAME) || defined(FILM_FRAME)
+#if defined(PLAIN_FRAME) || defined(FILM_FRAME) || defined(FLAT_FRAME)
 #define SHARP_SCENE  // no depth of field
 #endif
 
@@ -99,8 +102,14 @@ float occlusion(vec2 uv)
             horizontal += centre * weights[k];
             vertical += centre * weights[k];
         } else {
-            horizontal += texture(SSAOTexture, uv + vec2(texel.x * offsets[k], 0.0)).r * weights[k];
-            vertical += texture(SSAOTexture, uv + vec2(0.0, texel.y * offsets[k])).r * weights[k];
+#ifdef FLAT_FRAME
+            float across = centre, along = centre;  // a white image reads the same everywhere
+#else
+            float across = texture(SSAOTexture, uv + vec2(texel.x * offsets[k], 0.0)).r;
+            float along = texture(SSAOTexture, uv + vec2(0.0, texel.y * offsets[k])).r;
+#endif
+            horizontal += across * weights[k];
+            vertical += along * weights[k];
         }
     }
     return (horizontal + 5.0 * vertical) / 6.0;

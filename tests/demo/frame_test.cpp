@@ -9,6 +9,7 @@
 #include "support/demo_gl_test.h"
 #include "platform/platform.h"
 #include "demo/demo.h"
+#include "demo/scene_table.h"
 #include "effects/quad_renderer.h"
 #include "timeline/timeline.h"
 
@@ -68,30 +69,42 @@ TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
     // Any GL error during those frames fails the test in the harness.
 }
 
-// The composite leaves out its reads of the sun buffer because nothing ever
-// lights it: every scene pass and everything drawn into the scene's buffers
-// after it (the tile quad, the sun sprite, the tubes' lines) writes zero
-// there. A frame of every scene, at moments where those layers show.
-TEST_F(WholeFrame, TheSunBufferStaysBlackInEveryScene) {
-    const RenderTarget& sceneBuffers = demo->renderTargets().sceneTarget;
+// The composite leaves out reads whose results every frame knows. The sun
+// buffer is black: every scene pass and everything drawn into the scene's
+// buffers after it (the tile quad, the sun sprite, the tubes' lines) writes
+// zero there. In a scene whose pass leaves the far depth everywhere, the
+// occlusion image is white. A frame of every scene, at moments where those
+// layers show.
+TEST_F(WholeFrame, TheSunBufferStaysBlackAndFarDepthScenesLeaveTheOcclusionWhite) {
+    const RenderTargets& targets = demo->renderTargets();
     // Per scene: a frame was drawn, and the same read of its colour saw it.
     bool seen[8] = {}, colourRead[8] = {};
+    int whiteOcclusionFrames = 0;
     for (float t = 0.5f; t < 188.0f; t += 1.5f) {
         demo->frame(t);
         const int scene = demo->timeline().sceneId;
         seen[scene] = true;
-        const std::vector<float> sun = readPixels(sceneBuffers, GL_COLOR_ATTACHMENT3);
+        const std::vector<float> sun = readPixels(targets.sceneTarget, GL_COLOR_ATTACHMENT3);
         size_t lit = 0;
         for (float v : sun) lit += v != 0.0f ? 1 : 0;
         ASSERT_EQ(lit, 0u) << "t = " << t << ", scene " << scene;
-        const std::vector<float> colour = readPixels(sceneBuffers, GL_COLOR_ATTACHMENT0);
+        const std::vector<float> colour = readPixels(targets.sceneTarget, GL_COLOR_ATTACHMENT0);
         for (size_t i = 0; i < colour.size(); i += 4) {
             if (colour[i] + colour[i + 1] + colour[i + 2] > 0.0f) colourRead[scene] = true;
+        }
+        const PostSwitches switches = postSwitchesOf(sceneRow(scene), t);
+        if (switches.farDepth && switches.postProcessing) {
+            const std::vector<float> occlusion = readPixels(targets.halfTarget, GL_COLOR_ATTACHMENT2);
+            size_t shaded = 0;
+            for (size_t i = 0; i < occlusion.size(); i += 4) shaded += occlusion[i] != 1.0f ? 1 : 0;
+            ASSERT_EQ(shaded, 0u) << "t = " << t << ", scene " << scene;
+            ++whiteOcclusionFrames;
         }
     }
     for (int scene = 1; scene <= 7; ++scene) {
         EXPECT_TRUE(seen[scene] && colourRead[scene]) << "scene " << scene;
     }
+    EXPECT_GT(whiteOcclusionFrames, 20);
 }
 
 // What the measuring hook sees of one run of the post chain: each pass by

@@ -503,6 +503,20 @@ TEST_F(Composite, VariantsGiveWhatTheGeneralProgramGivesForTheirSwitches) {
         EXPECT_NE(run(composite, v.leftOut), general) << v.name;
     }
 
+    // A scene at the far depth everywhere leaves a white occlusion image: the
+    // flat frame's variant against the general program with one; the
+    // patterned image makes a difference. (With another constant the two may
+    // differ in the last bit: the compiler may sum the weights of the
+    // variant's repeated tap first.)
+    const ShaderProgram flat = program(compositeFlatFragmentShader);
+    const Switches plainFrame{0.0f, 0.0f, 1.0f};
+    const GLuint patternedOcclusion = inputs[7];
+    inputs[7] = uploadFloatTexture(w / 2, h / 2, constantImage(w / 2, h / 2, 1.0f, 1.0f, 1.0f, 1.0f));
+    const Pixels whiteOcclusion = run(composite, plainFrame);
+    EXPECT_EQ(run(flat, plainFrame), whiteOcclusion);
+    inputs[7] = patternedOcclusion;
+    EXPECT_NE(run(composite, plainFrame), whiteOcclusion);
+
     // Post-processing off: the layer alone, whatever the other switches say.
     const ShaderProgram layer = program(compositeLayerFragmentShader);
     for (Switches on : {Switches{0.0f, 0.0f, 0.0f}, Switches{1.0f, 1.0f, 0.0f}}) {
