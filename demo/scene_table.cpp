@@ -8,13 +8,13 @@ const SceneRow& sceneRow(int sceneId) {
     // Kept inside the one function the Demo lets name its layer drawing.
     static const SceneRow sceneTable[sceneCount + 1] = {
         {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off,
-         Trails::none, Depth::far},
+         Trails::none, Depth::farPlane},
         {Scene::tunnel, drawTunnelScene, nullptr, &Demo::drawTunnelLayers, true, true, Distortion::off, Trails::fedBack,
          Depth::traced},
         {Scene::zoom, drawZoomScene, nullptr, &Demo::drawZoomLayers, false, true, Distortion::off, Trails::none,
-         Depth::far},
+         Depth::farPlane},
         {Scene::tubes, drawTubesScene, nullptr, &Demo::drawTubesLayers, false, true, Distortion::openingFlash,
-         Trails::fedBack, Depth::far},
+         Trails::fedBack, Depth::farPlane},
         {Scene::metaballs, drawMetaballScene, nullptr, &Demo::drawMetaballLayers, false, true, Distortion::on,
          Trails::none, Depth::traced},
         {Scene::spheres, drawSpheresScene, nullptr, &Demo::drawSpheresLayers, false, true, Distortion::off,
@@ -22,7 +22,7 @@ const SceneRow& sceneRow(int sceneId) {
         {Scene::lattice, drawLatticeScene, latticeClock, &Demo::drawLatticeLayers, false, true, Distortion::off,
          Trails::none, Depth::traced},
         {Scene::picture, drawPictureScene, nullptr, &Demo::drawPictureLayers, false, false, Distortion::off,
-         Trails::none, Depth::far},
+         Trails::none, Depth::farPlane},
     };
     // Anything outside 1..7 draws as the picture, as the last default did.
     if (sceneId < 1 || sceneId > sceneCount) return sceneTable[0];
@@ -35,6 +35,6 @@ PostSwitches postSwitchesOf(const SceneRow& row, float t) {
     switches.postProcessing = row.postProcess;
     switches.filmDistortion = row.distortion == Distortion::on;
     if (row.distortion == Distortion::openingFlash) switches.filmDistortion = t > 4.0f && t < 6.0f;
-    switches.farDepth = row.depth == Depth::far;
+    switches.farDepth = row.depth == Depth::farPlane;
     return switches;
 }

@@ -17,7 +17,7 @@ enum class Trails { none, fedBack };
 
 // Whether a scene's pass writes the depth of what its rays hit, or leaves
 // every pixel at the far depth (so the occlusion image is white everywhere).
-enum class Depth { traced, far };
+enum class Depth { traced, farPlane };
 
 // One row per scene: how the drawing half draws it. The timeline half
 // (scene choice and each scene's update) reads the section table in
