@@ -13,9 +13,9 @@
 //
 // FRAMES (default 5) frames are measured after one to warm up; naming
 // sections runs only those; scene=N keeps only scene N (sceneId 1 to 7) in
-// the scene and whole-frame tables, for comparing builds on one scene. Needs an X server. Each pass is finished before
-// and inside its measurement, so that no work is counted against the pass
-// that flushes it.
+// the scene and whole-frame tables, for comparing builds on one scene.
+// Needs an X server. Each pass is finished before and inside its
+// measurement, so that no work is counted against the pass that flushes it.
 
 #include <time.h>
 

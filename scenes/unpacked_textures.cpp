@@ -19,6 +19,18 @@ GLint textureParameter(GLenum name) {
 
 }  // namespace
 
+// Draws the bound full-screen triangle with `program` (current, its source
+// bound) into level `level` of `image` (GL_TEXTURE_2D or a cube face) of the
+// copy, telling the program the level it reads.
+void UnpackedTextures::drawLevel(ShaderProgram program, GLenum image, GLuint copy, int level, GLsizei width,
+                                 GLsizei height) {
+    gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image, copy, level);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, width, height);
+    gl_.glUniform1i(gl_.glGetUniformLocation(program, "level"), level);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 // The copy of 2D texture `texture`, which is compressed.
 GLuint UnpackedTextures::copy2D(GLuint texture, GLuint vertexArray) {
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -50,11 +62,7 @@ GLuint UnpackedTextures::copy2D(GLuint texture, GLuint vertexArray) {
     gl_.glUniform1i(gl_.glGetUniformLocation(program_, "source"), 0);
     gl_.glBindVertexArray(vertexArray);
     for (int level = 0; level < levels; ++level) {
-        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, level);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glViewport(0, 0, widths[level], heights[level]);
-        gl_.glUniform1i(gl_.glGetUniformLocation(program_, "level"), level);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        drawLevel(program_, GL_TEXTURE_2D, copy, level, widths[level], heights[level]);
     }
     gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -103,13 +111,9 @@ GLuint UnpackedTextures::copyCube(GLuint texture, GLuint vertexArray) {
     for (int face = 0; face < 6; ++face) {
         gl_.glUniform1i(gl_.glGetUniformLocation(cubeProgram_, "face"), face);
         for (int level = 0; level < levels; ++level) {
-            gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                       GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), copy, level);
-            glDrawBuffer(GL_COLOR_ATTACHMENT0);
-            glViewport(0, 0, sizes[level], sizes[level]);
-            gl_.glUniform1i(gl_.glGetUniformLocation(cubeProgram_, "level"), level);
             gl_.glUniform1f(gl_.glGetUniformLocation(cubeProgram_, "size"), float(sizes[level]));
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            drawLevel(cubeProgram_, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), copy, level, sizes[level],
+                      sizes[level]);
         }
     }
     gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);

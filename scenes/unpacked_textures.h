@@ -33,6 +33,7 @@ private:
     GLuint makeCopy(GLenum target, GLuint texture, GLuint vertexArray);
     GLuint copy2D(GLuint texture, GLuint vertexArray);
     GLuint copyCube(GLuint texture, GLuint vertexArray);
+    void drawLevel(ShaderProgram program, GLenum image, GLuint copy, int level, GLsizei width, GLsizei height);
 
     GLFunctions& gl_;
     std::vector<std::pair<GLuint, GLuint>> copies_;  // (texture, what passes read for it)

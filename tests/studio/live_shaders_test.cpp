@@ -34,7 +34,6 @@ using std::chrono::milliseconds;
 
 const char* const latticeFile = "scenes/shaders/lattice.frag";
 
-
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;

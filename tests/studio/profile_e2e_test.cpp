@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,7 +24,6 @@ namespace fs = std::filesystem;
 const std::string kStudio = STUDIO_PATH;
 // No window system at all: the profile needs none.
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
-
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -205,7 +204,6 @@ std::set<std::string> listing(const std::string& folder) {
     for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().string());
     return names;
 }
-
 
 TEST(Profile, AnUnwritableFileIsFoundBeforeRenderingAndNothingIsLeftBehind) {
     const std::string folder = scratchFolder();

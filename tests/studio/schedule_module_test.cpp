@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,8 +27,6 @@ using namespace std::chrono_literals;
 constexpr float kFramesPerSecond = 50.0f;
 // 99.84 s, beat 208: the lattice's camera phase c, which the changed key moves.
 constexpr float kChangedMoment = 99.84f;
-
-
 
 // `text` with `line` put in before line `number`.
 std::string withLineAt(const std::string& text, int number, const std::string& line) {

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include "support/text_files.h"
 
@@ -20,7 +19,6 @@ std::string temporaryFolder() {
     const char* made = mkdtemp(pattern);
     return made != nullptr ? made : "";
 }
-
 
 void writeText(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,7 +102,6 @@ protected:
         }
         return difference;
     }
-
 
     std::vector<unsigned long> windowsBefore;
     bool started = false;
@@ -273,8 +270,6 @@ std::string copyShaderFolders() {
     }
     return root;
 }
-
-
 
 // How many times `needle` occurs in `text`.
 int occurrences(const std::string& text, const std::string& needle) {

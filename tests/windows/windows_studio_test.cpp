@@ -76,8 +76,6 @@ ScreenImage rgbaAsScreen(const std::vector<uint8_t>& rgba, unsigned width, unsig
     return image;
 }
 
-
-
 // The time of a seek-grid frame as the capture tool's argument, and the
 // name of the frame file it writes for it at 50 frames a second.
 std::string timeArgument(long frame) {
@@ -176,7 +174,6 @@ protected:
         if (took != nullptr) *took = waited;
         return share;
     }
-
 
     int rootWidth = 0, rootHeight = 0;
     std::vector<unsigned long> windowsBefore;
