@@ -227,7 +227,7 @@ std::vector<Table> tablesOf(const std::vector<std::string>& lines, const std::ve
 
 // A word of code without the quotes, brackets and punctuation around it.
 std::string bare(std::string word) {
-    const std::string around = "\"'(),;`";
+    const std::string around = "\"'(),;`[]";
     while (!word.empty() && around.find(word.front()) != std::string::npos) word.erase(0, 1);
     while (!word.empty() && (around.find(word.back()) != std::string::npos || word.back() == '.' ||
                              word.back() == ':')) {

@@ -79,6 +79,7 @@ const std::map<std::string, std::string>& helps() {
 const std::set<std::string> otherOptions = {
     "--build", "--target", "--test-dir", "--output-on-failure", "--gtest_filter",       // cmake, ctest, GoogleTest
     "--sshloginfile", "--workdir", "--return", "--cleanup", "--array",                 // GNU parallel, Slurm
+    "--sources", "--shared",  // schedule_stamp, a generator the build runs, which has no --help
 };
 
 std::string listed(const Findings& findings) {
