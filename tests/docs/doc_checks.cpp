@@ -286,22 +286,22 @@ bool endsCommand(const std::string& word) {
 // Keys named by one piece of a key cell or of a --help clause: "Page Up/Down"
 // is Page Up and Page Down, "1-7" and "1 to 7" the seven digits, "B/Shift+B"
 // B; modifiers are left off.
-void addKeys(const std::string& spec, std::set<std::string>& keys) {
-    const std::vector<std::string> parts = words(spec);
+void addKeys(const std::string& named, std::set<std::string>& keys) {
+    const std::vector<std::string> parts = words(named);
     if (parts.size() == 3 && parts[1] == "to" && parts[0].size() == 1 && parts[2].size() == 1 &&
         std::isdigit(static_cast<unsigned char>(parts[0][0])) && std::isdigit(static_cast<unsigned char>(parts[2][0]))) {
         for (char c = parts[0][0]; c <= parts[2][0]; ++c) keys.insert(std::string(1, c));
         return;
     }
-    if (spec.size() == 3 && spec[1] == '-' && std::isdigit(static_cast<unsigned char>(spec[0])) &&
-        std::isdigit(static_cast<unsigned char>(spec[2]))) {
-        for (char c = spec[0]; c <= spec[2]; ++c) keys.insert(std::string(1, c));
+    if (named.size() == 3 && named[1] == '-' && std::isdigit(static_cast<unsigned char>(named[0])) &&
+        std::isdigit(static_cast<unsigned char>(named[2]))) {
+        for (char c = named[0]; c <= named[2]; ++c) keys.insert(std::string(1, c));
         return;
     }
     std::vector<std::string> alternatives;
     std::string alternative;
-    for (char c : spec) {
-        if (c == '/' && spec.size() > 1) {
+    for (char c : named) {
+        if (c == '/' && named.size() > 1) {
             alternatives.push_back(alternative);
             alternative.clear();
         } else {
@@ -554,19 +554,19 @@ std::set<std::string> keysOfStudioHelp(const std::string& help) {
     std::set<std::string> keys;
     std::istringstream clauses(plain);
     for (std::string clause; std::getline(clauses, clause, ';');) {
-        std::vector<std::string> spec;
+        std::vector<std::string> named;
         for (const std::string& word : words(clause)) {
             if (std::islower(static_cast<unsigned char>(word[0]))) break;
-            spec.push_back(word);
+            named.push_back(word);
         }
-        bool symbols = !spec.empty();
-        for (const std::string& word : spec) symbols = symbols && word.size() == 1 && std::ispunct(static_cast<unsigned char>(word[0]));
+        bool symbols = !named.empty();
+        for (const std::string& word : named) symbols = symbols && word.size() == 1 && std::ispunct(static_cast<unsigned char>(word[0]));
         if (symbols) {
-            for (const std::string& word : spec) keys.insert(word);
+            for (const std::string& word : named) keys.insert(word);
             continue;
         }
         std::string joined;
-        for (const std::string& word : spec) joined += (joined.empty() ? "" : " ") + word;
+        for (const std::string& word : named) joined += (joined.empty() ? "" : " ") + word;
         if (!joined.empty()) addKeys(joined, keys);
     }
     return keys;
