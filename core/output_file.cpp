@@ -312,6 +312,21 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return writeBytes(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), error);
 }
 
+bool resolveOutputFile(const std::string& path, std::string& target, bool& replaced, std::string& error) {
+    target = path;
+    replaced = false;
+    if (path == "-") return true;
+    Target resolved;
+    if (!resolveTarget(path, resolved, error)) return false;
+    if (resolved.kind == TargetKind::folder) {
+        error = cannotWrite(path, resolved, "it is a folder");
+        return false;
+    }
+    target = resolved.path;
+    replaced = resolved.kind != TargetKind::other;
+    return true;
+}
+
 bool canWriteFile(const std::string& path, std::string& error) {
     if (path == "-") return true;
     Target target;

@@ -38,3 +38,12 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 // write itself, not here: opening a FIFO waits for its reader. False with a
 // one-line reason.
 bool canWriteFile(const std::string& path, std::string& error);
+
+// For a writer that makes its file itself under a name of its own and
+// renames it at the end (the capture's encoder): where writeFileAtomically
+// would put the bytes for `path`. `target` is the name at the end of the
+// links; `replaced` says whether a file of its own belongs beside it, to be
+// renamed over it (a new name or a regular file), or whether `target` is
+// to be written through (a FIFO, a device; "-" is left as it is). False
+// with a one-line reason for a loop of links or a folder.
+bool resolveOutputFile(const std::string& path, std::string& target, bool& replaced, std::string& error);

@@ -289,4 +289,40 @@ TEST_F(OutputFileTest, TheCheckBeforehandAgreesWithTheWriteAndNeverWaits) {
     }
 }
 
+TEST_F(OutputFileTest, AWriterOfItsOwnLearnsWhereTheBytesGoAndWhetherToReplace) {
+    fs::create_directory(at("real"));
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        bool resolved;
+        std::string target;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a new name", at("new.mkv"), true, at("new.mkv"), true},
+        {"a regular file", file("old.mkv", "old"), true, at("old.mkv"), true},
+        {"a symlink", link("out.mkv", "real/target.mkv"), true, at("real/target.mkv"), true},
+        {"a link to a FIFO", link("to-fifo.mkv", "fifo"), true, at("fifo"), false},
+        {"a device", "/dev/null", true, "/dev/null", false},
+        {"-", "-", true, "-", false},
+        {"a symlink loop", link("loop", "loop"), false, "", false},
+        {"a folder", at("real"), false, "", false},
+    };
+    const std::set<std::string> before = listing(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string target = "left over", error;
+        bool replaced = !c.replaced;
+        ASSERT_EQ(resolveOutputFile(c.path, target, replaced, error), c.resolved) << error;
+        if (!c.resolved) {
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(replaced, c.replaced);
+    }
+    EXPECT_EQ(listing(folder), before) << "resolving made something";
+}
+
 }  // namespace
