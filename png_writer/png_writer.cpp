@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+
+#include "core/output_file.h"
 
 namespace {
 
@@ -15,22 +16,19 @@ struct MemoryPng {
     static void flush(png_structp) {}
 };
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 }  // namespace
 
-bool writePngFile(const std::string& path, const PngImage& image) {
-    if (image.rows == nullptr) return false;
+bool writePngFile(const std::string& path, const PngImage& image, std::string& error) {
+    if (image.rows == nullptr) {
+        error = "cannot write " + path + ": no pixels";
+        return false;
+    }
     MemoryPng memory;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        error = "cannot write " + path + ": libpng refused the image";
         return false;
     }
     png_set_write_fn(png, &memory, MemoryPng::append, MemoryPng::flush);
@@ -43,11 +41,12 @@ bool writePngFile(const std::string& path, const PngImage& image) {
     for (int y = 0; y < image.height; ++y) png_write_row(png, image.rows->data() + size_t(y) * image.rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return writeFile(path, memory.bytes);
+    return writeFileAtomically(path, memory.bytes, error);
 }
 
 bool writeRgbPngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                     bool bottomRowFirst) {
+                     RowOrder order, std::string& error) {
+    const bool bottomRowFirst = order == RowOrder::bottomFirst;
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> flipped;
     if (bottomRowFirst) {
@@ -62,5 +61,5 @@ bool writeRgbPngFile(const std::string& path, int width, int height, const std::
     image.height = height;
     image.rows = bottomRowFirst ? &flipped : &rgb;
     image.rowBytes = rowBytes;
-    return writePngFile(path, image);
+    return writePngFile(path, image, error);
 }

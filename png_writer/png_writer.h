@@ -27,4 +27,5 @@ struct PngImage {
     int compressionLevel = -1;
 };
 
-bool writePngFile(const std::string& path, const PngImage& image);
+// Written through core/output_file.h; false with a one-line reason.
+bool writePngFile(const std::string& path, const PngImage& image, std::string& error);

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
-// Writes 8-bit RGB pixels as a PNG file, rows top first, or bottom first as
-// GL reads them back. Two implementations: libpng's (png_writer.cpp) and,
-// where no PNG library is at hand (the Windows build), stored blocks
-// (rgb_png_stored.cpp).
+// Which row the pixels handed over begin with: GL reads the bottom one
+// first.
+enum class RowOrder { topFirst, bottomFirst };
+
+// Writes 8-bit RGB pixels as a PNG file, through core/output_file.h (a
+// file replaced whole, a link followed, a FIFO or "-" written through);
+// false with a one-line reason. Two implementations: libpng's
+// (png_writer.cpp) and, where no PNG library is at hand (the Windows build),
+// stored blocks (rgb_png_stored.cpp).
 bool writeRgbPngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                     bool bottomRowFirst = false);
+                     RowOrder order, std::string& error);

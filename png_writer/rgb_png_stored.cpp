@@ -2,9 +2,9 @@
 // cross-compiled Windows build): a valid PNG whose zlib stream holds the
 // rows in stored, uncompressed deflate blocks. Larger files, same pixels.
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/output_file.h"
 #include "png_writer/rgb_png_file.h"
 
 namespace {
@@ -33,7 +33,8 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 }  // namespace
 
 bool writeRgbPngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                     bool bottomRowFirst) {
+                     RowOrder order, std::string& error) {
+    const bool bottomRowFirst = order == RowOrder::bottomFirst;
     if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * height * 3) return false;
 
     // Filter type 0 (none) before each row.
@@ -77,8 +78,5 @@ bool writeRgbPngFile(const std::string& path, int width, int height, const std::
     putChunk(file, "IDAT", zlib);
     putChunk(file, "IEND", {});
 
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && written;
+    return writeFileAtomically(path, file, error);
 }

@@ -1,13 +1,8 @@
 #include "studio/profile.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "core/median.h"
 #include "studio/overlay.h"
@@ -182,22 +177,4 @@ std::vector<size_t> slowestFrames(const std::vector<ProfileFrame>& frames, size_
     });
     order.resize(std::min(count, order.size()));
     return order;
-}
-
-bool canWriteFile(const std::string& path, std::string& error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = path + " is a folder";
-        return false;
-    }
-    // A file of this process's own beside it, made and removed.
-    const std::string probe = path + ".profiling-" + std::to_string(getpid());
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(file);
-    std::remove(probe.c_str());
-    return true;
 }

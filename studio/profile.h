@@ -96,10 +96,3 @@ std::string profileTable(const std::vector<SceneProfile>& scenes);
 // The indices of the `count` slowest frames on the wall clock, slowest
 // first (the earlier of two equal ones first).
 std::vector<size_t> slowestFrames(const std::vector<ProfileFrame>& frames, size_t count);
-
-// Whether a profile can be written to `path` (with writeFileAtomically of
-// studio/session_file.h, which writes a temporary file beside it and
-// renames it): the folder is there and takes a new file, and `path` is not a
-// folder. False with a one-line reason. Asked before rendering, so that a
-// mistake costs nothing.
-bool canWriteFile(const std::string& path, std::string& error);

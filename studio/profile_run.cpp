@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/clocks.h"
+#include "core/output_file.h"
 #include "core/screen_size.h"
 #include "demo/frame_replay.h"
 #include "platform/platform.h"
 #include "studio/overlay.h"
-#include "studio/session_file.h"
 #include "studio/studio_options.h"
 #include "timeline/production_clock.h"
 

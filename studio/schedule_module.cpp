@@ -7,9 +7,9 @@
 #include <random>
 #include <utility>
 
+#include "core/output_file.h"
 #include "core/regular_file.h"
 #include "platform/platform.h"
-#include "studio/session_file.h"
 #include "schedule_compile.h"
 #include "schedule_record.h"
 
@@ -226,7 +226,11 @@ bool ScheduleCompiler::writeTree(const ScheduleSnapshot& snapshot, std::string& 
             return w.name == file.name && w.text == file.text;
         });
         if (same != written_.end()) continue;
-        if (!writeFileAtomically(treeFolder() + "/" + file.name, file.text, error)) return false;
+        // A file of the tree may sit in a folder of its own (timeline/...).
+        const std::string path = treeFolder() + "/" + file.name;
+        std::error_code made;
+        fs::create_directories(fs::path(path).parent_path(), made);
+        if (!writeFileAtomically(path, file.text, error)) return false;
         written_.erase(std::remove_if(written_.begin(), written_.end(),
                                       [&](const SourceFile& w) { return w.name == file.name; }),
                        written_.end());

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
+
+#include "core/output_file.h"
 
 namespace {
 
@@ -234,39 +235,6 @@ bool parseSessionText(const std::string& text, StudioSession& session, std::stri
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), code);
-    if (code) {
-        error = "cannot make the folder " + target.parent_path().string() + ": " + code.message();
-        return false;
-    }
-    // A name of its own in the same folder, so that two studios saving at
-    // once never write into each other's file and the rename stays on one
-    // file system.
-    std::random_device random;
-    const std::string temporary = path + "." + std::to_string(random() % 1000000u) + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary;
-            fs::remove(temporary, code);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, code);
-    if (code) {
-        error = "cannot rename " + temporary + " to " + path + ": " + code.message();
-        fs::remove(temporary, code);
-        return false;
-    }
-    return true;
-}
-
 bool SessionFile::load(StudioSession& session, std::string& report) {
     namespace fs = std::filesystem;
     if (path_.empty()) {
@@ -307,11 +275,20 @@ void SessionFile::save(const StudioSession& session, std::string& report) {
     if (!mayWrite_) return;
     const std::string text = sessionText(session);
     if (text == written_) return;
+    // The configuration folder may not be there yet on a first run.
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::path folder = fs::path(path_).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, code);
     std::string error;
-    if (writeFileAtomically(path_, text, error)) {
+    if (code) {
+        error = "cannot make the folder " + folder.string() + ": " + code.message();
+    } else if (writeFileAtomically(path_, text, error)) {
         written_ = text;
         failureReported_ = false;
-    } else if (!failureReported_) {
+        return;
+    }
+    if (!failureReported_) {
         report = "the session is not kept: " + error;
         failureReported_ = true;
     }

@@ -10,8 +10,8 @@
 // a file of anything else is recognised. Reading is tolerant (blank lines,
 // CR LF endings and settings it does not know are passed over); a file that
 // is not a session, or a setting it cannot read, makes the whole file
-// ignored. Writing goes to a temporary file in the same folder, renamed
-// over the old one, so a reader never sees half a file.
+// ignored. Writing replaces the file whole (core/output_file.h), so a reader
+// never sees half a file, and follows a session file that is a link.
 
 #include <string>
 #include <vector>
@@ -81,7 +81,3 @@ private:
     bool failureReported_ = false;
     std::string written_;  // the text last written or read
 };
-
-// Writes `text` to `path` through a temporary file in the same folder and a
-// rename; false with the reason when it could not.
-bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error);

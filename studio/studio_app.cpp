@@ -258,10 +258,11 @@ void Studio::screenshot() {
     held_.readRgb(rgb);
     char name[64];
     std::snprintf(name, sizeof name, "kalmerion-%07.3fs.png", transport_.position());
-    if (writeRgbPngFile(name, held_.width(), held_.height(), rgb, true)) {
+    std::string error;
+    if (writeRgbPngFile(name, held_.width(), held_.height(), rgb, RowOrder::bottomFirst, error)) {
         std::printf("screenshot: %s\n", name);
     } else {
-        std::fprintf(stderr, "kalmerion-studio: cannot write %s\n", name);
+        std::fprintf(stderr, "kalmerion-studio: %s\n", error.c_str());
     }
     std::fflush(stdout);
 }

@@ -64,7 +64,9 @@ struct Sheet {
         }
     }
 
-    bool write(const std::string& path) const { return writeRgbPngFile(path, width, height, rgb); }
+    bool write(const std::string& path, std::string& error) const {
+        return writeRgbPngFile(path, width, height, rgb, RowOrder::topFirst, error);
+    }
 };
 
 }  // namespace
@@ -119,6 +121,10 @@ int main(int argc, char** argv) {
         sheet.place(image, gap + column * (cell + gap), gap + row * (cell + gap) - cell / 2 + (cell - h) / 2, w, h);
         ++index;
     }
-    if (!sheet.write(argv[2])) ok = false;
+    std::string error;
+    if (!sheet.write(argv[2], error)) {
+        std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

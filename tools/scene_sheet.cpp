@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/screen_size.h"
@@ -87,8 +88,12 @@ int main(int argc, char** argv) {
         std::printf("scene %d at %g s\n", shot.sceneId, static_cast<double>(shot.time));
         ++index;
     }
-    const bool written = writeRgbPngFile(argv[1], width * columns, height * rows, sheet);
     platform::closeGLWindow(window);
     platform::shutdown();
-    return written ? 0 : 1;
+    std::string error;
+    if (!writeRgbPngFile(argv[1], width * columns, height * rows, sheet, RowOrder::topFirst, error)) {
+        std::fprintf(stderr, "scene_sheet: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

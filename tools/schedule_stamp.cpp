@@ -13,10 +13,10 @@
 // read, so that the build makes the record again when one changes.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/output_file.h"
 #include "core/regular_file.h"
 #include "core/source_closure.h"
 
@@ -119,16 +119,14 @@ int main(int argc, char** argv) {
         "constexpr uint64_t builtScheduleStamp = " +
         hex(combinedHash(sharedFiles)) + ";\n";
 
-    std::ofstream out(output, std::ios::binary);
-    out << header;
-    std::ofstream deps(depfile, std::ios::binary);
-    deps << depfilePath(output) << ":";
+    std::string deps = depfilePath(output) + ":";
     for (const std::vector<SourceFile>* files : {&module, &sharedFiles}) {
-        for (const SourceFile& file : *files) deps << " \\\n  " << depfilePath(tree + "/" + file.name);
+        for (const SourceFile& file : *files) deps += " \\\n  " + depfilePath(tree + "/" + file.name);
     }
-    deps << "\n";
-    if (!out || !deps) {
-        std::fprintf(stderr, "schedule_stamp: cannot write %s or %s\n", output.c_str(), depfile.c_str());
+    deps += "\n";
+    std::string error;
+    if (!writeFileAtomically(output, header, error) || !writeFileAtomically(depfile, deps, error)) {
+        std::fprintf(stderr, "schedule_stamp: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -22,10 +22,10 @@
 // the build embeds again when any of them changes.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/output_file.h"
 #include "core/regular_file.h"
 #include "core/shader_splice.h"
 
@@ -133,22 +133,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "shader_embed: %s contains the raw-string terminator\n", path.c_str());
             return 1;
         }
-        std::ofstream resolved(resolvedDir + "/" + variantFileName(fileNameOf(path), define), std::ios::binary);
-        resolved << text;
-        if (!resolved) {
-            std::fprintf(stderr, "shader_embed: cannot write the resolved %s\n", path.c_str());
+        std::string written;
+        if (!writeFileAtomically(resolvedDir + "/" + variantFileName(fileNameOf(path), define), text, written)) {
+            std::fprintf(stderr, "shader_embed: %s\n", written.c_str());
             return 1;
         }
         header += "inline constexpr const char " + name + "[] = R\"glsl(" + text + ")glsl\";\n";
         header += "inline constexpr ShaderStage " + name + "Stage{" + name + ", \"" + relativePath + "\", \"" +
                   define + "\", \"" + relativeIncludeDir + "\"};\n\n";
     }
-    std::ofstream out(headerPath, std::ios::binary);
-    out << header;
-    if (!out) return 1;
     std::string dependencies = dependencyPath(headerPath) + ":";
     for (const std::string& file : filesRead) dependencies += " \\\n  " + dependencyPath(file);
-    std::ofstream depfile(headerPath + ".d", std::ios::binary);
-    depfile << dependencies << "\n";
-    return depfile ? 0 : 1;
+    dependencies += "\n";
+    std::string failure;
+    if (!writeFileAtomically(headerPath, header, failure) ||
+        !writeFileAtomically(headerPath + ".d", dependencies, failure)) {
+        std::fprintf(stderr, "shader_embed: %s\n", failure.c_str());
+        return 1;
+    }
+    return 0;
 }

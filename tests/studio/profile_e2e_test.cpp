@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -133,6 +135,51 @@ TEST(StudioProfile, MistakesSayOneLineAndLeaveNothingBehind) {
         EXPECT_EQ(run.errors.rfind("kalmerion-studio: ", 0), 0u) << run.errors;
         EXPECT_EQ(listing(folder), before) << "something was written";
     }
+}
+
+// Where a profile goes is what the path names: a link's target, written
+// through the link; a device written through, whose failure is one line
+// and status 1 with nothing left beside it.
+TEST(StudioProfile, FollowsALinkAndReportsAFullDeviceInOneLine) {
+    const std::string folder = makeWorkDir("");
+    fs::create_directory(folder + "/real");
+    const std::string link = folder + "/out.csv";
+    fs::create_symlink("real/target.csv", link);
+    const std::vector<std::string> quick = {"--every", "94", "--size", "96x64"};
+    std::vector<std::string> arguments = {"--profile", link};
+    arguments.insert(arguments.end(), quick.begin(), quick.end());
+    const Finished linked = runStudio(arguments, 120.0);
+    ASSERT_EQ(linked.status, 0) << linked.errors;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << "the link was replaced by a file";
+    const std::vector<std::string> lines = linesOf(readText(folder + "/real/target.csv"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("time (s),scene,", 0), 0u) << lines[0];
+    for (size_t row = 1; row < lines.size(); ++row) EXPECT_EQ(csvFields(lines[row]).size(), csvFields(lines[0]).size());
+    EXPECT_EQ(listing(folder), (std::set<std::string>{folder + "/real", folder + "/real/target.csv", link}));
+
+    auto besideTheDevice = [] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator("/dev")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("full", 0) == 0) names.insert(name);
+        }
+        return names;
+    };
+    const std::set<std::string> before = besideTheDevice();
+    arguments = {"--profile", "/dev/full"};
+    arguments.insert(arguments.end(), quick.begin(), quick.end());
+    const Finished full = runStudio(arguments, 120.0);
+    EXPECT_EQ(full.status, 1) << full.errors;
+    // Besides the progress lines, one line that says why.
+    std::vector<std::string> complaints;
+    for (const std::string& line : linesOf(full.errors)) {
+        if (line.rfind("kalmerion-studio: profile ", 0) != 0) complaints.push_back(line);
+    }
+    EXPECT_EQ(complaints, (std::vector<std::string>{"kalmerion-studio: cannot write /dev/full: " +
+                                                    std::string(std::strerror(ENOSPC))}))
+        << full.errors;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(besideTheDevice(), before) << "a temporary stayed beside the device";
 }
 
 }  // namespace

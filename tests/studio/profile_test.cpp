@@ -1,29 +1,19 @@
-// The profile's arithmetic and files: the moments it samples, its CSV, the
-// table by scene, the slowest moments, writing the file whole, and the
-// command line that asks for it.
+// The profile's arithmetic: the moments it samples, its CSV, the table by
+// scene, the slowest moments, and the command line that asks for it.
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "studio/profile.h"
-#include "studio/session_file.h"
 #include "support/csv_fields.h"
-#include "support/text_files.h"
 #include "studio/studio_options.h"
 #include "timeline/production_clock.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -191,53 +181,6 @@ TEST(Profile, SlowestFramesComeSlowestFirstTheEarlierOfEqualOnesFirst) {
     EXPECT_EQ(slowestFrames(std::vector<ProfileFrame>(frames.begin(), frames.begin() + 3), 5),
               (std::vector<size_t>{1, 0, 2}));
     EXPECT_TRUE(slowestFrames({}, 5).empty());
-}
-
-// A fresh folder of the test's own.
-std::string scratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
-    return mkdtemp(&pattern[0]) != nullptr ? pattern : std::string();
-}
-
-std::set<std::string> listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().string());
-    return names;
-}
-
-TEST(Profile, AnUnwritableFileIsFoundBeforeRenderingAndNothingIsLeftBehind) {
-    const std::string folder = scratchFolder();
-    ASSERT_FALSE(folder.empty());
-    {
-        std::ofstream(folder + "/a file") << "not a folder";
-        std::ofstream(folder + "/old.csv") << "the old profile";
-        fs::create_directory(folder + "/a folder");
-        std::ofstream(folder + "/a folder/inside") << "kept";
-    }
-    const std::set<std::string> before = listing(folder);
-    const std::string unwritable[] = {folder + "/missing/p.csv", folder + "/a file/p.csv", folder + "/a folder"};
-    for (const std::string& path : unwritable) {
-        SCOPED_TRACE(path);
-        std::string error;
-        EXPECT_FALSE(canWriteFile(path, error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
-        EXPECT_EQ(listing(folder), before) << "the check left something behind";
-    }
-    std::string error;
-    EXPECT_TRUE(canWriteFile(folder + "/old.csv", error)) << error;
-    EXPECT_TRUE(canWriteFile(folder + "/new.csv", error)) << error;
-    EXPECT_EQ(listing(folder), before) << "the check left its probe behind";
-
-    // The writing itself: whole, over the old file, with no temporary left;
-    // and where the rename fails after the temporary was written (over a
-    // folder), the temporary goes too.
-    EXPECT_TRUE(writeFileAtomically(folder + "/old.csv", profileCsvHeader(), error)) << error;
-    EXPECT_EQ(readText(folder + "/old.csv"), profileCsvHeader());
-    EXPECT_FALSE(writeFileAtomically(folder + "/a folder", profileCsvHeader(), error));
-    EXPECT_EQ(listing(folder), before);
-    EXPECT_EQ(readText(folder + "/a folder/inside"), "kept");
-    fs::remove_all(folder);
 }
 
 TEST(StudioOptions, ProfileOptionsAndTheirMistakes) {

@@ -1,13 +1,9 @@
 #include "tools/capture/capture_files.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -40,23 +36,6 @@ std::string builtSoundtrack() {
         if (access(candidate.c_str(), F_OK) == 0) return candidate;
     }
     return candidates[0];
-}
-
-bool outputWritable(const std::string& path, std::string& reason) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        reason = "it is a folder";
-        return false;
-    }
-    const bool existed = stat(path.c_str(), &info) == 0;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    close(fd);
-    if (!existed) unlink(path.c_str());
-    return true;
 }
 
 void catchStopSignals() {

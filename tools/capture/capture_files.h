@@ -1,7 +1,7 @@
 #pragma once
 
-// What the video modes check before they start ffmpeg, and how they learn of
-// a request to stop.
+// What the video modes report and look up before they start ffmpeg, and
+// how they learn of a request to stop.
 
 #include <string>
 
@@ -15,11 +15,6 @@ std::string folderOf(const std::string& path);
 // puts it in music/ at its top, and the program sits there or in a folder
 // below; a package in its data folder.
 std::string builtSoundtrack();
-
-// Whether ffmpeg will be able to create or replace the file: tried for
-// real, since permission bits say nothing to root (or on /proc). A file made
-// for the trial is removed again. False with the reason.
-bool outputWritable(const std::string& path, std::string& reason);
 
 // Ctrl+C, SIGTERM and SIGHUP set a flag instead of ending the process, once:
 // a second one gets the default action back and ends it at once.

@@ -91,8 +91,9 @@ int runPngCapture(const PngCaptureOptions& options) {
         glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         char name[64];
         std::snprintf(name, sizeof name, "/frame-%06ld.png", frame);
-        if (!writeRgbPngFile(options.outputDir + name, width, height, rgb, true)) {
-            std::fprintf(stderr, "capture: cannot write %s%s\n", options.outputDir.c_str(), name);
+        std::string error;
+        if (!writeRgbPngFile(options.outputDir + name, width, height, rgb, RowOrder::bottomFirst, error)) {
+            std::fprintf(stderr, "capture: %s\n", error.c_str());
             closeCaptureContext(window);
             return captureFailed;
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_file.h"
 #include "core/regular_file.h"
 #include "demo/demo.h"
 #include "demo/frame_replay.h"
@@ -52,8 +53,10 @@ int runVideoCapture(const VideoOptions& options) {
         return captureFailed;
     }
     std::string reason;
-    if (!outputWritable(options.outputPath, reason)) {
-        reportFailure("cannot write " + options.outputPath + ": " + reason);
+    // The encoder writes the path itself; asked first so that a mistake
+    // costs no rendering.
+    if (!canWriteFile(options.outputPath, reason)) {
+        reportFailure(reason);
         return captureFailed;
     }
 

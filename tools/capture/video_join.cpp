@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_file.h"
 #include "core/regular_file.h"
 #include "tools/capture/capture_files.h"
 #include "tools/capture/capture_progress.h"
@@ -83,13 +84,17 @@ int runVideoJoin(const VideoOptions& options) {
         reportFailure("cannot read the soundtrack " + music + " (build the music target, or name one with --music)");
         return captureFailed;
     }
-    if (!outputWritable(options.outputPath, reason)) {
-        reportFailure("cannot write " + options.outputPath + ": " + reason);
+    // A link is followed to its target; a FIFO or a device is the encoder's
+    // to write through. A file is encoded under a temporary name beside it,
+    // renamed only at the end.
+    std::string target;
+    bool replaced = false;
+    if (!resolveOutputFile(options.outputPath, target, replaced, reason) || !canWriteFile(options.outputPath, reason)) {
+        reportFailure(reason);
         return captureFailed;
     }
-    // The encoder writes under a temporary name, renamed only at the end.
     VideoOptions encoding = render;
-    encoding.outputPath = temporaryName(options.outputPath);
+    encoding.outputPath = replaced ? temporaryName(target) : target;
 
     signal(SIGPIPE, SIG_IGN);
     catchStopSignals();
@@ -146,11 +151,11 @@ int runVideoJoin(const VideoOptions& options) {
     progress.finish();
     const int encoded = encoder.finish();
     if (failure.empty() && encoded != 0) failure = "ffmpeg stopped with status " + std::to_string(encoded);
-    if (failure.empty() && std::rename(encoding.outputPath.c_str(), options.outputPath.c_str()) != 0) {
+    if (failure.empty() && replaced && std::rename(encoding.outputPath.c_str(), target.c_str()) != 0) {
         failure = "cannot name the result " + options.outputPath;
     }
     if (!failure.empty()) {
-        std::remove(encoding.outputPath.c_str());
+        if (replaced) std::remove(encoding.outputPath.c_str());
         reportFailure(failure + "; nothing written");
         return stopSignalReceived() != 0 ? 128 + stopSignalReceived() : captureFailed;
     }

@@ -36,9 +36,10 @@ std::string outputDir;
 constexpr int mipChainOf1024 = 11;
 constexpr int baseLevelOnly = 1;
 
-void check(bool ok, const std::string& what) {
+// Ends the generator at the first file it cannot write, with the reason.
+void check(bool ok, const std::string& error) {
     if (!ok) {
-        std::fprintf(stderr, "image_gen: cannot write %s\n", what.c_str());
+        std::fprintf(stderr, "image_gen: %s\n", error.c_str());
         std::exit(1);
     }
 }
@@ -60,27 +61,32 @@ std::string path(const std::string& name) { return outputDir + "/" + name; }
 // first that fails.
 void writeDds(const char* stem, int index, const Canvas& canvas, int levels) {
     const std::string file = listedFile(stem, index);
-    check(writeDxt1Dds(path(file), canvas, levels), file);
+    std::string error;
+    check(writeDxt1Dds(path(file), canvas, levels, error), error);
 }
 
 void writeRgb(const char* stem, int index, const Canvas& canvas) {
     const std::string file = listedFile(stem, index);
-    check(writeRgbPng(path(file), canvas), file);
+    std::string error;
+    check(writeRgbPng(path(file), canvas, error), error);
 }
 
 void writeGreyAlpha(const char* stem, int index, const Canvas& canvas) {
     const std::string file = listedFile(stem, index);
-    check(writeGreyAlphaPng(path(file), canvas), file);
+    std::string error;
+    check(writeGreyAlphaPng(path(file), canvas, error), error);
 }
 
 void writeWhitePalette(const char* stem, int index, const Mask& mask, int bitDepth) {
     const std::string file = listedFile(stem, index);
-    check(writeWhitePalettePng(path(file), mask.alpha, mask.width, mask.height, bitDepth), file);
+    std::string error;
+    check(writeWhitePalettePng(path(file), mask.alpha, mask.width, mask.height, bitDepth, error), error);
 }
 
 void writeSingleWhite(const char* stem) {
     const std::string file = listedFile(stem, 0);
-    check(writeSingleWhitePng(path(file)), file);
+    std::string error;
+    check(writeSingleWhitePng(path(file), error), error);
 }
 
 enum class CubeFormat { dds, png };
@@ -116,7 +122,7 @@ void checkEveryListedImage() {
         for (int i = 0; i < row.count; ++i) {
             const std::string file = row.names[i];
             FILE* written = std::fopen(path(file).c_str(), "rb");
-            check(written != nullptr, file + " (named by the image list, never written)");
+            check(written != nullptr, "the image list names " + file + ", never written");
             if (written != nullptr) std::fclose(written);
         }
     }

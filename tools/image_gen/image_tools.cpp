@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "assets/dds_header.h"
+#include "core/output_file.h"
 #include "png_writer/png_writer.h"
 
 Canvas paint(int size, const std::function<Colour(float, float)>& colour) {
@@ -242,18 +243,11 @@ Canvas halve(const Canvas& in) {
     return out;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 // Every catalogue PNG is written at zlib's best compression: the images are
 // embedded in the program.
-bool writeCataloguePng(const std::string& path, PngImage image) {
+bool writeCataloguePng(const std::string& path, PngImage image, std::string& error) {
     image.compressionLevel = 9;
-    return writePngFile(path, image);
+    return writePngFile(path, image, error);
 }
 
 // The header of an 8-bit image of `channels` bytes a pixel over `rows`.
@@ -270,7 +264,7 @@ PngImage eightBitImage(int width, int height, int colourType, int channels, cons
 
 }  // namespace
 
-bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels) {
+bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels, std::string& error) {
     using namespace ddsLayout;
     std::vector<uint8_t> file(ddsHeaderBytes, 0);
     std::memcpy(file.data() + magic, "DDS ", 4);
@@ -301,30 +295,31 @@ bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels) {
                               squish::kDxt1 | squish::kColourClusterFit);
         if (l + 1 < levels) level = halve(level);
     }
-    return writeFile(path, file);
+    return writeFileAtomically(path, file, error);
 }
 
-bool writeRgbPng(const std::string& path, const Canvas& canvas) {
+bool writeRgbPng(const std::string& path, const Canvas& canvas, std::string& error) {
     std::vector<uint8_t> rows(size_t(canvas.width) * canvas.height * 3);
     for (size_t i = 0; i < canvas.pixels.size(); ++i) {
         rows[i * 3] = toByte(canvas.pixels[i].r);
         rows[i * 3 + 1] = toByte(canvas.pixels[i].g);
         rows[i * 3 + 2] = toByte(canvas.pixels[i].b);
     }
-    return writeCataloguePng(path, eightBitImage(canvas.width, canvas.height, PNG_COLOR_TYPE_RGB, 3, rows));
+    return writeCataloguePng(path, eightBitImage(canvas.width, canvas.height, PNG_COLOR_TYPE_RGB, 3, rows), error);
 }
 
-bool writeGreyAlphaPng(const std::string& path, const Canvas& canvas) {
+bool writeGreyAlphaPng(const std::string& path, const Canvas& canvas, std::string& error) {
     std::vector<uint8_t> rows(size_t(canvas.width) * canvas.height * 2);
     for (size_t i = 0; i < canvas.pixels.size(); ++i) {
         rows[i * 2] = toByte(canvas.pixels[i].r);
         rows[i * 2 + 1] = toByte(canvas.pixels[i].a);
     }
-    return writeCataloguePng(path, eightBitImage(canvas.width, canvas.height, PNG_COLOR_TYPE_GRAY_ALPHA, 2, rows));
+    return writeCataloguePng(path, eightBitImage(canvas.width, canvas.height, PNG_COLOR_TYPE_GRAY_ALPHA, 2, rows),
+                             error);
 }
 
 bool writeWhitePalettePng(const std::string& path, const std::vector<float>& alpha, int width, int height,
-                          int bitDepth) {
+                          int bitDepth, std::string& error) {
     const int entries = 1 << bitDepth;
     std::vector<png_color> palette(size_t(entries), png_color{255, 255, 255});
     std::vector<uint8_t> alphas(size_t(entries - 1));
@@ -347,10 +342,10 @@ bool writeWhitePalettePng(const std::string& path, const std::vector<float>& alp
     image.rowBytes = rowBytes;
     image.palette = palette;
     image.alphas = alphas;
-    return writeCataloguePng(path, image);
+    return writeCataloguePng(path, image, error);
 }
 
-bool writeSingleWhitePng(const std::string& path) {
+bool writeSingleWhitePng(const std::string& path, std::string& error) {
     const std::vector<uint8_t> row = {0};
     PngImage image;
     image.width = 1;
@@ -360,5 +355,5 @@ bool writeSingleWhitePng(const std::string& path) {
     image.rows = &row;
     image.rowBytes = 1;
     image.palette = {png_color{255, 255, 255}};
-    return writeCataloguePng(path, image);
+    return writeCataloguePng(path, image, error);
 }

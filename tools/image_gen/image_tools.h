@@ -75,18 +75,20 @@ std::vector<float> renderGlyph(const std::string& fontPath, char letter, int wid
 // Box-filter blur of a coverage mask (for glows), radius in pixels.
 std::vector<float> blurMask(const std::vector<float>& mask, int width, int height, int radius);
 
-// Writers. The DDS holds DXT1 blocks for `levels` levels (1 writes mip count 0).
-bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels);
-bool writeRgbPng(const std::string& path, const Canvas& canvas);
-bool writeGreyAlphaPng(const std::string& path, const Canvas& canvas);
+// Writers, through core/output_file.h: false with a one-line reason in
+// `error`. The DDS holds DXT1 blocks for `levels` levels (1 writes mip
+// count 0).
+bool writeDxt1Dds(const std::string& path, const Canvas& canvas, int levels, std::string& error);
+bool writeRgbPng(const std::string& path, const Canvas& canvas, std::string& error);
+bool writeGreyAlphaPng(const std::string& path, const Canvas& canvas, std::string& error);
 // A palette PNG of `bitDepth` bits whose entries are all white; entry i has
 // alpha i * 255 / (entries - 1) for all but the last, which stays opaque
 // (the tRNS chunk is one shorter than the palette). Alpha is quantised to the
 // nearest entry.
 bool writeWhitePalettePng(const std::string& path, const std::vector<float>& alpha, int width, int height,
-                          int bitDepth);
+                          int bitDepth, std::string& error);
 
 #include "image_tools_fill.h"
 
 // The 1 x 1 palette PNG with one opaque white entry and no transparency.
-bool writeSingleWhitePng(const std::string& path);
+bool writeSingleWhitePng(const std::string& path, std::string& error);

@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     };
     Stereo mix = mixed();
     const MasteringResult mastered = master(mix);
-    if (!writeStereoWav(argv[1], mastered.samples, kRate)) {
-        std::fprintf(stderr, "music_gen: cannot write %s\n", argv[1]);
+    std::string error;
+    if (!writeStereoWav(argv[1], mastered.samples, kRate, error)) {
+        std::fprintf(stderr, "music_gen: %s\n", error.c_str());
         return 1;
     }
     std::printf("music_gen: integrated loudness %.1f LUFS, highest sample %.1f dBFS\n", mastered.loudness,

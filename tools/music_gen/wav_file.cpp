@@ -1,17 +1,21 @@
 #include "wav_file.h"
 
-#include <cstdio>
+#include "core/output_file.h"
 
-bool writeStereoWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+bool writeStereoWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate,
+                    std::string& error) {
     const uint16_t channels = 2, bytesPerSample = 2;
     const uint32_t dataBytes = uint32_t(samples.size() * bytesPerSample);
-    bool ok = true;
+    std::vector<uint8_t> file;
+    file.reserve(44 + size_t(dataBytes));
     // RIFF fields are little-endian, as this machine and every target are.
-    auto put32 = [&](uint32_t v) { ok = ok && std::fwrite(&v, 4, 1, file) == 1; };
-    auto put16 = [&](uint16_t v) { ok = ok && std::fwrite(&v, 2, 1, file) == 1; };
-    auto tag = [&](const char* four) { ok = ok && std::fwrite(four, 1, 4, file) == 4; };
+    auto put = [&file](const void* bytes, size_t size) {
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        file.insert(file.end(), first, first + size);
+    };
+    auto put32 = [&](uint32_t v) { put(&v, 4); };
+    auto put16 = [&](uint16_t v) { put(&v, 2); };
+    auto tag = [&](const char* four) { put(four, 4); };
     tag("RIFF");
     put32(36 + dataBytes);
     tag("WAVE");
@@ -25,6 +29,6 @@ bool writeStereoWav(const std::string& path, const std::vector<int16_t>& samples
     put16(16);
     tag("data");
     put32(dataBytes);
-    ok = ok && std::fwrite(samples.data(), bytesPerSample, samples.size(), file) == samples.size();
-    return std::fclose(file) == 0 && ok;
+    put(samples.data(), size_t(dataBytes));
+    return writeFileAtomically(path, file, error);
 }
