@@ -21,9 +21,9 @@
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
 #include "platform/platform.h"
-#include "studio/held_picture.h"
-#include "studio/studio_views.h"
-#include "studio/transport.h"
+#include "studio/views/held_picture_gl.h"
+#include "studio/views/buffer_views_gl.h"
+#include "studio/transport/transport.h"
 
 int main(int argc, char** argv) {
     OffscreenBenchmark bench;

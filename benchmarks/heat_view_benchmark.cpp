@@ -28,11 +28,11 @@
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
 #include "platform/platform.h"
-#include "studio/heat_view.h"
-#include "studio/held_picture.h"
-#include "studio/overlay.h"
-#include "studio/studio_views.h"
-#include "studio/transport.h"
+#include "studio/views/heat_view_gl.h"
+#include "studio/views/held_picture_gl.h"
+#include "studio/inspector/inspector_ui.h"
+#include "studio/views/buffer_views_gl.h"
+#include "studio/transport/transport.h"
 
 namespace {
 

@@ -43,8 +43,8 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "platform/platform.h"
-#include "studio/live_schedule.h"
-#include "studio/live_shaders.h"
+#include "studio/live/live_schedule.h"
+#include "studio/live/live_shaders_gl.h"
 
 namespace {
 

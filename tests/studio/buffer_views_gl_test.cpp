@@ -12,9 +12,9 @@
 #include "demo/demo.h"
 #include "gl/program_source.h"
 #include "platform/platform.h"
-#include "studio/buffer_viewer.h"
-#include "studio/held_picture.h"
-#include "studio/studio_views.h"
+#include "studio/views/view_images_gl.h"
+#include "studio/views/held_picture_gl.h"
+#include "studio/views/buffer_views_gl.h"
 #include "support/demo_gl_test.h"
 #include "timeline/camera.h"
 

@@ -2,7 +2,7 @@
 // window and which texel the pointer is over, the depth legend, and the view
 // keys with the stored image.
 
-#include "studio/buffer_views.h"
+#include "studio/views/buffer_views.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // mapped to the edited line, shared blocks followed, and the ways editors
 // save ending with one compile of the latest text.
 
-#include "studio/live_shaders.h"
+#include "studio/live/live_shaders_gl.h"
 
 #include <unistd.h>
 

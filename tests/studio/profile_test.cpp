@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "studio/profile.h"
-#include "studio/session_file.h"
+#include "studio/profile/profile.h"
+#include "studio/session/session_file.h"
 #include "support/csv_fields.h"
 #include "support/text_files.h"
-#include "studio/studio_options.h"
+#include "studio/app/studio_options.h"
 #include "timeline/production_clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // errors at the edited line, and the studio's LiveSchedule taking saves into
 // a Demo (its timeline half needs no GL context).
 
-#include "studio/live_schedule.h"
+#include "studio/live/live_schedule.h"
 
 #include <gtest/gtest.h>
 
