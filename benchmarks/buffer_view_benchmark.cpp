@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             const MedianTimes cost = medianOfPreparedRuns(
                 runs, [&] { views.choose(stepBufferView(view, -1)); show(true); },
                 [&] {
-                    views.takeKey('b', false);
+                    views.selection().step(1);
                     show(false);
                 },
                 finishGl);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         const MedianTimes store = medianOfRuns(
             runs,
             [&] {
-                views.takeKey('k', false);
+                views.selection().askStore();
                 show(false);
             },
             finishGl);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         const MedianTimes difference = medianOfPreparedRuns(
             runs, [&] { views.choose(pictureView); show(false); },
             [&] {
-                views.takeKey('x', false);
+                views.selection().compareWith(Comparison::difference);
                 show(true);
             },
             finishGl);

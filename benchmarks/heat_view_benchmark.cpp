@@ -30,7 +30,7 @@
 #include "platform/platform.h"
 #include "studio/views/heat_view_gl.h"
 #include "studio/views/held_picture_gl.h"
-#include "studio/inspector/inspector_ui.h"
+#include "demo/scene_table.h"
 #include "studio/views/buffer_views_gl.h"
 #include "studio/transport/transport.h"
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
             const MedianTimes switchTo = medianOfPreparedRuns(
                 runs, [&] { views.choose(firstHeatView - 1); show(true); },
                 [&] {
-                    views.takeKey('b', false);
+                    views.selection().step(1);
                     show(false);
                 },
                 finishGl);

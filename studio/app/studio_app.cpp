@@ -1,12 +1,11 @@
 #include "studio/app/studio_app.h"
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,25 +13,25 @@
 #include "audio/music_player.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "demo/scene_table.h"
 #include "platform/platform.h"
+#include "png_writer/rgb_png_file.h"
+#include "studio/app/keymap.h"
+#include "studio/inspector/inspector_ui.h"
+#include "studio/live/live_shaders_gl.h"
+#include "studio/live/reloader.h"
+#include "studio/profile/pass_timer_gl.h"
+#include "studio/profile/profile_run.h"
+#include "studio/profile/profile_ui.h"
+#include "studio/profile/windowed_average.h"
+#include "studio/session/session_file.h"
+#include "studio/strip/strip_ui.h"
+#include "studio/transport/music_follower.h"
+#include "studio/transport/transport.h"
+#include "studio/views/buffer_views_gl.h"
 #include "studio/views/buffer_views_ui.h"
 #include "studio/views/free_camera.h"
 #include "studio/views/held_picture_gl.h"
-#if KALMERION_LIVE_SCHEDULE
-#include "studio/live/live_schedule.h"
-#endif
-#include "studio/live/live_shaders_gl.h"
-#include "studio/transport/music_follower.h"
-#include "studio/inspector/inspector_ui.h"
-#include "studio/profile/pass_timer_gl.h"
-#include "studio/profile/profile_ui.h"
-#include "studio/profile/profile_run.h"
-#include "studio/session/session_file.h"
-#include "studio/strip/strip_ui.h"
-#include "studio/views/buffer_views_gl.h"
-#include "studio/transport/transport.h"
-#include "studio/profile/windowed_average.h"
-#include "png_writer/rgb_png_file.h"
 
 namespace {
 
@@ -41,19 +40,20 @@ constexpr const char* kWindowTitle = "Kalmerion studio";
 // While nothing moves, the loop looks for input this often instead of spinning.
 constexpr std::chrono::milliseconds kIdleWait{10};
 
-// The keys held down for the free camera.
-struct HeldKeys {
-    bool w = false, a = false, s = false, d = false, q = false, e = false;
+// What one turn of the loop put in the window.
+struct Drawn {
+    bool drew = false;      // a new frame of the demo (its picture is held)
+    bool replayed = false;  // the moment was stepped to again from 0 (a seek)
 };
 
 class Studio {
 public:
-    // The shaders and the schedule are watched in the trees given (none
-    // where empty). The session is kept in `sessionFile` when there is one
+    // The tree's shaders and schedule are watched by `live` (none: nothing
+    // is live). The session is kept in `sessionFile` when there is one
     // (none with --fresh), and the studio starts from `resumed` when it is
     // set. A profile takes a frame every `profileEvery` seconds.
     Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
-           const std::string& scheduleDir, SessionFile* sessionFile, const StudioSession* resumed,
+           std::vector<std::unique_ptr<Reloader>> live, SessionFile* sessionFile, const StudioSession* resumed,
            double profileEvery)
         : window_(window),
           demo_(demo),
@@ -61,18 +61,13 @@ public:
           held_(platform::glProcAddress),
           timer_(platform::glProcAddress),
           views_(platform::glProcAddress, shaderDir),
+          live_(std::move(live)),
           sessionFile_(sessionFile),
           profileEvery_(profileEvery) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
-        if (!shaderDir.empty()) live_ = std::make_unique<LiveShaders>(platform::glProcAddress, shaderDir);
-#if KALMERION_LIVE_SCHEDULE
-        if (!scheduleDir.empty()) schedule_ = std::make_unique<LiveSchedule>(demo_, scheduleDir);
-#else
-        (void)scheduleDir;
-#endif
-        panel_.setSoundtrack(music_);
-        panel_.resample();
+        strip_.setSoundtrack(music_);
+        strip_.resample();
         if (resumed != nullptr) resume(*resumed);
         kept_ = session();
     }
@@ -80,25 +75,34 @@ public:
     void run();
 
 private:
-    void handle(const platform::InputEvent& event);
-    void handleKey(const platform::InputEvent& event);
-    void drawLive(float t);
-    void screenshot();
-    void printCamera() const;
+    // The loop's steps, in the order they run.
+    double advanceClock(uint32_t now, uint32_t& lastTick);
+    void takeInput();
+    void followWindowSize();
+    void moveFreeCamera(double elapsed);
+    void pollLive();
+    Drawn drawOrHold(uint32_t& lastTick);
+    void showViews(bool drew);
     void drawOverlays();
+    void measure(const Drawn& drawn, uint32_t start);
     // The session as it stands, starting from one, and keeping it
     // (`ending`: the moment too, else only a change beyond the moment).
     StudioSession session() const;
     void resume(const StudioSession& session);
     void keepSession(bool ending);
-    // Rebuilds what changed in the shader folder; true when a program was swapped in.
-    bool pollShaders();
+
+    void handle(const platform::InputEvent& event);
+    void handleKey(const platform::InputEvent& event);
+    // What a key asked of the studio itself.
+    void perform(StudioRequest request);
+    void toggleFreeCamera();
+    void drawLive(float t);
+    void screenshot();
+    void printCamera() const;
     // P: starts a profile of the whole production, or stops the one being taken.
     void toggleProfile();
     // Measures the profile's next moment while one is being taken; true when it drew.
     bool stepProfile();
-    // Takes the schedule's saves; true when the Demo runs new code.
-    bool pollSchedule();
 
     static void postPassCalled(void* context, const PostPassInfo& pass, bool starting);
     static void stageCalled(void* context, FrameStage stage, bool starting);
@@ -111,29 +115,24 @@ private:
     PassTimer timer_;
     StudioViews views_;  // buffer views, the pixel readout, before and after
     Transport transport_;
+    TimelinePanel strip_;
     FreeCamera freeCamera_;
     Timeline shown_;  // the timeline as the held picture was drawn
-    bool freeCameraOn_ = false;
-    bool inspectorOn_ = true;
-    bool overlaysHidden_ = false;
+    bool freeCameraOn_ = false;  // and the pointer captured for mouse look
+    StudioSwitches switches_;
+    HeldKeys held_keys_;
+    bool shift_ = false;  // the free camera's faster
     bool quit_ = false;
+    // The moment shown is to be drawn again exactly: the window's size, the
+    // camera, the programs or the schedule changed, or a profile ended.
     bool replayWanted_ = false;
-    bool pointerCaptured_ = false;
-    HeldKeys keys_;
-    bool shift_ = false;
     WindowedAverage frameTimes_;
     StudioTimes timing_;
-    std::unique_ptr<LiveShaders> live_;
-    int compilesSeen_ = 0;
-    std::vector<std::string> messages_;  // the shader problems, as the overlay shows them
-    TimelinePanel panel_;
+    std::vector<std::unique_ptr<Reloader>> live_;
     SessionFile* sessionFile_ = nullptr;
     StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
-#if KALMERION_LIVE_SCHEDULE
-    std::unique_ptr<LiveSchedule> schedule_;
-#endif
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -156,6 +155,173 @@ void Studio::stageCalled(void* context, FrameStage stage, bool starting) {
     }
 }
 
+void Studio::run() {
+    uint32_t lastTick = platform::milliseconds();
+    while (!quit_) {
+        const uint32_t start = platform::milliseconds();
+        const double elapsed = advanceClock(start, lastTick);
+        takeInput();
+        if (quit_) break;
+        followWindowSize();
+        moveFreeCamera(elapsed);
+        pollLive();
+        const Drawn drawn = drawOrHold(lastTick);
+        showViews(drawn.drew);
+        drawOverlays();
+        platform::swapBuffers(window_);
+        measure(drawn, start);
+        keepSession(false);
+    }
+    keepSession(true);
+}
+
+// The time that passed is played before the input is heard, so that a jump
+// asked for now lands exactly on its frame (and the music on its sample),
+// whether the transport plays or not.
+double Studio::advanceClock(uint32_t now, uint32_t& lastTick) {
+    const double elapsed = static_cast<double>(now - lastTick) * 0.001;
+    lastTick = now;
+    transport_.advance(elapsed);
+    return elapsed;
+}
+
+void Studio::takeInput() {
+    for (platform::InputEvent event = platform::takeInputEvent(window_); event.kind != platform::InputKind::none;
+         event = platform::takeInputEvent(window_)) {
+        handle(event);
+    }
+}
+
+// The window's size as it is now, whatever events told of it on the way:
+// the render size follows it as a new window's size would.
+void Studio::followWindowSize() {
+    int width = 0, height = 0;
+    platform::drawableSize(window_, width, height);
+    if (width > 0 && height > 0 && (width != screenWidth || height != screenHeight)) {
+        demo_.resize(width, height);
+        held_.resize(width, height);
+        replayWanted_ = true;
+    }
+}
+
+void Studio::moveFreeCamera(double elapsed) {
+    if (!freeCameraOn_) return;
+    FreeCamera::Move move;
+    move.forward = held_keys_.forward;
+    move.back = held_keys_.back;
+    move.left = held_keys_.left;
+    move.right = held_keys_.right;
+    move.up = held_keys_.up;
+    move.down = held_keys_.down;
+    move.fast = shift_;
+    freeCamera_.move(move, elapsed);
+}
+
+void Studio::pollLive() {
+    for (const std::unique_ptr<Reloader>& reloader : live_) {
+        const LiveSwap swap = reloader->poll();
+        for (const std::string& line : reloader->takeLog()) std::fprintf(stderr, "kalmerion-studio: %s\n", line.c_str());
+        std::fflush(stderr);
+        if (swap == LiveSwap::programs) {
+            // A new program shows at once: playing, in the next frame;
+            // paused, by drawing the moment again exactly.
+            if (!transport_.playing()) replayWanted_ = true;
+        } else if (swap == LiveSwap::schedule) {
+            // New schedule code shows by drawing the moment again from 0,
+            // paused or playing.
+            replayWanted_ = true;
+            strip_.resample(demo_.scheduleCode());
+        }
+    }
+}
+
+Drawn Studio::drawOrHold(uint32_t& lastTick) {
+    const float t = transport_.frameTime();
+    const bool jumped = transport_.takeJump();
+    Drawn drawn;
+    if (stepProfile()) {
+        // The held picture stands over what the profile drew; the moment
+        // the transport is at is replayed when the profile ends.
+    } else if (jumped || replayWanted_) {
+        demo_.replayTo(t, seekFramesPerSecond);
+        shown_ = demo_.timeline();
+        if (freeCameraOn_) drawLive(t);
+        replayWanted_ = false;
+        drawn.drew = drawn.replayed = true;
+        // After a jump the music starts again from the new moment, so the
+        // replay's time is not playing time; after any other replay the
+        // music played on, and the picture catches up with it.
+        if (jumped) lastTick = platform::milliseconds();
+    } else if (transport_.playing()) {
+        demo_.stepTimeline(t);
+        drawLive(t);
+        drawn.drew = true;
+    } else if (freeCameraOn_) {
+        drawLive(t);
+        drawn.drew = true;
+    }
+    follower_.follow(transport_.position(), transport_.playing(), jumped);
+    if (drawn.drew) {
+        held_.hold();
+    } else {
+        held_.show();
+    }
+    return drawn;
+}
+
+// The views draw over the picture in the back buffer; the heat views draw
+// the moment shown again, with its camera.
+void Studio::showViews(bool drew) {
+    const float t = transport_.frameTime();
+    HeatMoment heat{&demo_, shown_.sceneId, t, demo_.scenePass().view};
+    heat.view.fovScale = shown_.fovScale;
+    heat.view.cameraMatrix = shown_.cameraMatrix;
+    views_.show(ViewSources{demo_.renderTargets(),
+                            ViewImage{held_.texture(), held_.width(), held_.height(), false, shown_.fovScale,
+                                      shown_.cameraMatrix},
+                            held_.width(), held_.height(), transport_.position(), drew, heat});
+}
+
+void Studio::drawOverlays() {
+    if (switches_.overlaysHidden) return;
+    platform::beginOverlayFrame(window_);
+    strip_.showLane(profile_ ? profileStripLane(*profile_) : StripLane());
+    strip_.draw(transport_);
+    const float stripHeight = strip_.height(static_cast<float>(screenHeight));
+    if (profile_) drawSlowestMoments(*profile_, transport_, stripHeight);
+    if (switches_.inspector) {
+        InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
+        view.bottomPanelHeight = stripHeight;
+        view.sections.push_back([this] { strip_.drawInspectorSections(transport_); });
+        view.sections.push_back([this] {
+            const int chosen = drawViewInspectorSection(views_.panel());
+            if (chosen >= 0) views_.choose(chosen);
+        });
+        drawInspector(view);
+    } else {
+        drawViewPanel(views_.panel());
+    }
+    std::vector<std::string> messages;
+    for (const std::unique_ptr<Reloader>& reloader : live_) {
+        for (const LiveMessage& message : reloader->messages()) messages.push_back(message.describe());
+    }
+    drawMessages(messages);
+    platform::endOverlayFrame(window_);
+}
+
+// Frame times of drawn frames only: a seek's replay is shown apart, and an
+// idle loop is no frame.
+void Studio::measure(const Drawn& drawn, uint32_t start) {
+    const uint32_t end = platform::milliseconds();
+    if (drawn.replayed) {
+        timing_.seekMilliseconds = static_cast<double>(end - start);
+    } else if (drawn.drew) {
+        timing_.frameMilliseconds = frameTimes_.add(static_cast<double>(end - start));
+    } else {
+        std::this_thread::sleep_for(kIdleWait);
+    }
+}
+
 void Studio::handle(const platform::InputEvent& event) {
     using platform::InputKind;
     switch (event.kind) {
@@ -164,81 +330,38 @@ void Studio::handle(const platform::InputEvent& event) {
         case InputKind::keyUp: handleKey(event); break;
         case InputKind::pointerMotion:
             views_.pointerAt(event.x, event.y);
-            if (freeCameraOn_ && pointerCaptured_) freeCamera_.look(event.dx, event.dy);
+            if (freeCameraOn_) freeCamera_.look(event.dx, event.dy);
             break;
         default: break;
     }
 }
 
 void Studio::handleKey(const platform::InputEvent& event) {
-    using platform::Key;
-    const bool down = event.kind == platform::InputKind::keyDown;
     shift_ = event.modifiers.shift;
-    if (event.key == Key::character) {
-        bool* held = nullptr;
-        switch (event.character) {
-            case 'w': held = &keys_.w; break;
-            case 'a': held = &keys_.a; break;
-            case 's': held = &keys_.s; break;
-            case 'd': held = &keys_.d; break;
-            case 'q': held = &keys_.q; break;
-            case 'e': held = &keys_.e; break;
-            default: break;
-        }
-        if (held != nullptr) *held = down;
+    KeyTarget target{transport_, strip_, views_.selection(), switches_, held_keys_};
+    dispatchKey(studioKeymap(), event, target);
+    perform(target.request);
+}
+
+void Studio::perform(StudioRequest request) {
+    switch (request) {
+        case StudioRequest::none: break;
+        case StudioRequest::quit: quit_ = true; break;
+        case StudioRequest::freeCamera: toggleFreeCamera(); break;
+        case StudioRequest::printCamera: printCamera(); break;
+        case StudioRequest::profile: toggleProfile(); break;
+        case StudioRequest::screenshot: screenshot(); break;
     }
-    if (down && event.key == Key::escape) {
-        quit_ = true;  // whatever the overlay is doing
-        return;
+}
+
+void Studio::toggleFreeCamera() {
+    freeCameraOn_ = !freeCameraOn_;
+    if (freeCameraOn_) {
+        freeCamera_.startFrom(demo_.timeline());
+    } else {
+        replayWanted_ = true;  // back to the timeline's own picture, exactly
     }
-    if (!down || event.overlayUsedKeyboard) return;
-    const int direction = event.key == Key::right ? 1 : -1;
-    switch (event.key) {
-        case Key::space: transport_.togglePlaying(); return;
-        case Key::left:
-        case Key::right:
-            if (event.modifiers.shift) {
-                transport_.stepBars(direction);
-            } else {
-                transport_.stepBeats(direction);
-            }
-            return;
-        case Key::pageUp: transport_.previousSection(); return;
-        case Key::pageDown: transport_.nextSection(); return;
-        case Key::home: transport_.seekToFrame(0); return;
-        case Key::tab: inspectorOn_ = !inspectorOn_; return;
-        case Key::f12: screenshot(); return;
-        case Key::character: break;
-        default: return;
-    }
-    if (event.repeat) return;
-    const char c = event.character;
-    if (panel_.handleKey(c, transport_)) return;
-    if (views_.takeKey(c, event.modifiers.shift)) return;
-    if (c >= '1' && c <= '7') {
-        transport_.jumpToScene(static_cast<Scene>(c - '0'));
-    } else if (c == 'h') {
-        overlaysHidden_ = !overlaysHidden_;
-    } else if (c == 'f') {
-        freeCameraOn_ = !freeCameraOn_;
-        if (freeCameraOn_) {
-            freeCamera_.startFrom(demo_.timeline());
-        } else {
-            replayWanted_ = true;  // back to the timeline's own picture, exactly
-        }
-        pointerCaptured_ = freeCameraOn_;
-        platform::capturePointer(window_, pointerCaptured_);
-    } else if (c == 'c') {
-        printCamera();
-    } else if (c == 'p') {
-        toggleProfile();
-    } else if (c == 'i') {
-        transport_.markIn();
-    } else if (c == 'o') {
-        transport_.markOut();
-    } else if (c == 'l') {
-        transport_.clearLoop();
-    }
+    platform::capturePointer(window_, freeCameraOn_);
 }
 
 void Studio::printCamera() const {
@@ -281,35 +404,6 @@ void Studio::drawLive(float t) {
     if (freeCameraOn_) shown_.poseCamera(pose);
 }
 
-bool Studio::pollShaders() {
-    if (!live_) return false;
-    const int swapped = live_->poll(demo_);
-    if (live_->compileCount() != compilesSeen_) {
-        // Every attempt once on standard error, so that a terminal or a
-        // test sees what the overlay shows.
-        compilesSeen_ = live_->compileCount();
-        for (const LiveRebuild& rebuild : live_->lastRebuilds()) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(rebuild.finished - rebuild.changeSeen).count();
-            std::fprintf(stderr, "kalmerion-studio: %s %s (%.0f ms after the change was seen)\n",
-                         rebuild.built ? "rebuilt" : "failed to build", rebuild.program.c_str(), ms);
-        }
-    }
-    std::vector<std::string> messages;
-    for (const LiveShaderMessage& message : live_->messages()) messages.push_back(message.describe());
-    if (messages != messages_) {
-        for (const std::string& message : messages) {
-            if (std::find(messages_.begin(), messages_.end(), message) == messages_.end()) {
-                std::fprintf(stderr, "kalmerion-studio: shader: %s\n", message.c_str());
-            }
-        }
-        if (messages.empty()) std::fprintf(stderr, "kalmerion-studio: every shader builds again\n");
-        messages_ = messages;
-    }
-    std::fflush(stderr);
-    return swapped > 0;
-}
-
 void Studio::toggleProfile() {
     if (profile_ && !profile_->finished()) {
         profile_.reset();
@@ -338,54 +432,16 @@ bool Studio::stepProfile() {
     return true;
 }
 
-bool Studio::pollSchedule() {
-#if KALMERION_LIVE_SCHEDULE
-    if (!schedule_) return false;
-    const bool swapped = schedule_->poll();
-    for (const std::string& line : schedule_->takeLog()) std::fprintf(stderr, "kalmerion-studio: %s\n", line.c_str());
-    std::fflush(stderr);
-    return swapped;
-#else
-    return false;
-#endif
-}
-
-void Studio::drawOverlays() {
-    if (overlaysHidden_) return;
-    platform::beginOverlayFrame(window_);
-    panel_.showProfile(profile_.get());
-    panel_.draw(transport_);
-    if (profile_) drawSlowestMoments(*profile_, transport_, panel_.height(static_cast<float>(screenHeight)));
-    if (inspectorOn_) {
-        InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
-        view.bottomPanelHeight = panel_.height(static_cast<float>(screenHeight));
-        drawInspector(view);
-        panel_.drawInspectorSections(transport_);
-        const int chosen = drawViewInspectorSection(views_.panel());
-        if (chosen >= 0) views_.choose(chosen);
-    } else {
-        drawViewPanel(views_.panel());
-    }
-    std::vector<std::string> messages = messages_;
-#if KALMERION_LIVE_SCHEDULE
-    if (schedule_) {
-        for (const ScheduleMessage& message : schedule_->messages()) messages.push_back(message.describe());
-    }
-#endif
-    drawMessages(messages);
-    platform::endOverlayFrame(window_);
-}
-
 StudioSession Studio::session() const {
     StudioSession session;
     session.time = transport_.position();
     session.playing = transport_.playing();
     session.loop = transport_.loopMarks();
-    session.inspectorShown = inspectorOn_;
-    session.overlaysHidden = overlaysHidden_;
+    session.inspectorShown = switches_.inspector;
+    session.overlaysHidden = switches_.overlaysHidden;
     session.windowWidth = screenWidth;
     session.windowHeight = screenHeight;
-    panel_.keepIn(session);
+    strip_.keepIn(session);
     return session;
 }
 
@@ -393,9 +449,9 @@ void Studio::resume(const StudioSession& session) {
     transport_.seekTo(session.time);
     transport_.setPlaying(session.playing);
     transport_.restoreLoopMarks(session.loop);
-    inspectorOn_ = session.inspectorShown;
-    overlaysHidden_ = session.overlaysHidden;
-    panel_.restoreFrom(session);
+    switches_.inspector = session.inspectorShown;
+    switches_.overlaysHidden = session.overlaysHidden;
+    strip_.restoreFrom(session);
 }
 
 void Studio::keepSession(bool ending) {
@@ -409,108 +465,6 @@ void Studio::keepSession(bool ending) {
     }
 }
 
-void Studio::run() {
-    uint32_t lastTick = platform::milliseconds();
-    while (!quit_) {
-        // The time that passed is played before the input is heard, so that
-        // a jump asked for now lands exactly on its frame (and the music on
-        // its sample), whether the transport plays or not.
-        const uint32_t now = platform::milliseconds();
-        const double elapsed = static_cast<double>(now - lastTick) * 0.001;
-        lastTick = now;
-        transport_.advance(elapsed);
-        for (platform::InputEvent event = platform::takeInputEvent(window_);
-             event.kind != platform::InputKind::none; event = platform::takeInputEvent(window_)) {
-            handle(event);
-        }
-        if (quit_) break;
-        // The window's size as it is now, whatever events told of it on the
-        // way: the render size follows it as a new window's size would.
-        int width = 0, height = 0;
-        platform::drawableSize(window_, width, height);
-        if (width > 0 && height > 0 && (width != screenWidth || height != screenHeight)) {
-            demo_.resize(width, height);
-            held_.resize(width, height);
-            replayWanted_ = true;
-        }
-
-        if (freeCameraOn_) {
-            FreeCamera::Move move;
-            move.forward = keys_.w;
-            move.back = keys_.s;
-            move.left = keys_.a;
-            move.right = keys_.d;
-            move.up = keys_.e;
-            move.down = keys_.q;
-            move.fast = shift_;
-            freeCamera_.move(move, elapsed);
-        }
-
-        // A new program shows at once: playing, in the next frame; paused,
-        // by drawing the moment again exactly.
-        if (pollShaders() && !transport_.playing()) replayWanted_ = true;
-        // New schedule code shows by drawing the moment again from 0,
-        // paused or playing.
-        if (pollSchedule()) {
-            replayWanted_ = true;
-            panel_.resample(demo_.scheduleCode());
-        }
-
-        const float t = transport_.frameTime();
-        const bool jumped = transport_.takeJump();
-        bool drew = false, replayed = false;
-        if (stepProfile()) {
-            // The held picture stands over what the profile drew; the
-            // moment the transport is at is replayed when the profile ends.
-        } else if (jumped || replayWanted_) {
-            demo_.replayTo(t, seekFramesPerSecond);
-            shown_ = demo_.timeline();
-            if (freeCameraOn_) drawLive(t);
-            replayWanted_ = false;
-            drew = replayed = true;
-            // After a jump the music starts again from the new moment, so the
-            // replay's time is not playing time; after any other replay the
-            // music played on, and the picture catches up with it.
-            if (jumped) lastTick = platform::milliseconds();
-        } else if (transport_.playing()) {
-            demo_.stepTimeline(t);
-            drawLive(t);
-            drew = true;
-        } else if (freeCameraOn_) {
-            drawLive(t);
-            drew = true;
-        }
-        follower_.follow(transport_.position(), transport_.playing(), jumped);
-        if (drew) {
-            held_.hold();
-        } else {
-            held_.show();
-        }
-        // The heat views draw the moment shown again, with its camera.
-        HeatMoment heat{&demo_, shown_.sceneId, t, demo_.scenePass().view};
-        heat.view.fovScale = shown_.fovScale;
-        heat.view.cameraMatrix = shown_.cameraMatrix;
-        views_.show(ViewSources{demo_.renderTargets(),
-                                ViewImage{held_.texture(), held_.width(), held_.height(), false, shown_.fovScale,
-                                          shown_.cameraMatrix},
-                                held_.width(), held_.height(), transport_.position(), drew, heat});
-        drawOverlays();
-        platform::swapBuffers(window_);
-
-        // Frame times of drawn frames only: a seek's replay is shown apart,
-        // and an idle loop is no frame.
-        const uint32_t end = platform::milliseconds();
-        if (replayed) {
-            timing_.seekMilliseconds = static_cast<double>(end - now);
-        } else if (drew) {
-            timing_.frameMilliseconds = frameTimes_.add(static_cast<double>(end - now));
-        } else {
-            std::this_thread::sleep_for(kIdleWait);
-        }
-        keepSession(false);
-    }
-    keepSession(true);
-}
 
 bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_directory(root + "/scenes/shaders"); }
 
@@ -523,8 +477,8 @@ int runStudio(const StudioOptions& options) {
     const std::string tree = options.sourceDir.empty() ? LiveShaders::sourceTreeRoot() : options.sourceDir;
     const bool shaders = holdsShaderFolders(tree);
     const bool scheduleTree = std::filesystem::is_directory(tree + "/timeline");
-    const bool schedule = KALMERION_LIVE_SCHEDULE && scheduleTree;
-    if (!KALMERION_LIVE_SCHEDULE && scheduleTree && !options.sourceDir.empty()) {
+    const bool schedule = liveScheduleBuilt() && scheduleTree;
+    if (!liveScheduleBuilt() && scheduleTree && !options.sourceDir.empty()) {
         std::fprintf(stderr, "kalmerion-studio: this build has no live schedule (it would need a C++ compiler on "
                      "this machine); watching only the shaders under %s\n", tree.c_str());
     }
@@ -604,8 +558,11 @@ int runStudio(const StudioOptions& options) {
         Demo demo(platform::glProcAddress);
         demo.init(nullptr);
         if (musicLoad.valid()) musicLoad.get();
-        Studio studio(window, demo, music, shaders ? tree : std::string(), schedule ? tree : std::string(),
-                      sessionFile.get(), resuming ? &resumed : nullptr, options.profileEvery);
+        std::vector<std::unique_ptr<Reloader>> live;
+        if (shaders) live.push_back(watchShaders(platform::glProcAddress, demo, tree));
+        if (schedule) live.push_back(watchSchedule(demo, tree));
+        Studio studio(window, demo, music, shaders ? tree : std::string(), std::move(live), sessionFile.get(),
+                      resuming ? &resumed : nullptr, options.profileEvery);
         studio.run();
     }
     music.stop();

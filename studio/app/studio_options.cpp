@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "studio/app/keymap.h"
 #include "timeline/production_clock.h"
 
 namespace {
@@ -104,15 +105,8 @@ std::string studioUsage(const char* program) {
            "                    to FILE (CSV, wall and CPU ms), print the median and maximum by scene,\n"
            "                    and exit\n"
            "  --every SECONDS   the profile's step, " + figure(1.0 / seekFramesPerSecond) + " (one frame) to " +
-           figure(productionEndTime) + ", in the window (P) too\n"
-           "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
-           "      Home the start; 1-7 a scene; I/O/L loop in, out, clear; Tab the inspector;\n"
-           "      H every overlay; F free camera (mouse, WASD, Q/E, Shift faster); C print the camera;\n"
-           "      B/Shift+B the next/previous buffer view; K store the image shown, T flip between\n"
-           "      it and the present one, X their difference;\n"
-           "      P profile the production (a lane under the strip, the five slowest moments to click);\n"
-           "      F12 a PNG of the frame; M a marker, [ ] the previous and next marker; G the lanes;\n"
-           "      Escape quits\n"
+           figure(productionEndTime) + ", in the window (P) too\n" +
+           keymapHelp(studioKeymap()) +
            "mouse on the strip or the lanes: click or drag to seek, wheel to zoom, Shift+wheel to scroll;\n"
            "      right-click a lane to choose the lanes\n";
 }

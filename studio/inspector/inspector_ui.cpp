@@ -19,12 +19,6 @@ void vectorRow(const char* name, const Vec3& v) {
 
 }  // namespace
 
-const char* sceneName(int sceneId) {
-    static const char* const names[sceneCount + 1] = {"(none)",  "tunnels", "zoom",    "tubes",
-                                                      "metaballs", "spheres", "lattice", "picture"};
-    return sceneId >= 1 && sceneId <= sceneCount ? names[sceneId] : names[0];
-}
-
 void drawInspector(const InspectorView& view) {
     const Timeline& timeline = view.timeline;
     const double t = view.transport.position();
@@ -34,7 +28,7 @@ void drawInspector(const InspectorView& view) {
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(io.DisplaySize.x * 0.5f, tallest));
     ImGui::SetNextWindowBgAlpha(0.8f);
-    ImGui::Begin(inspectorWindowTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     const BarBeat barBeat = barBeatAt(t);
     ImGui::Text("time %8.3f s   beat %7.2f   bar %d beat %d", t, beatAt(t), barBeat.bar, barBeat.beat);
     ImGui::Text("%s%s", view.transport.playing() ? "playing" : "paused",
@@ -71,6 +65,7 @@ void drawInspector(const InspectorView& view) {
         ImGui::Text("depth of field %s   post-processing %s   film distortion %s", on.depthOfField ? "on" : "off",
                     on.postProcessing ? "on" : "off", on.filmDistortion ? "on" : "off");
     }
+    for (const InspectorSection& section : view.sections) section();
     ImGui::End();
 
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8.0f, io.DisplaySize.y - view.bottomPanelHeight - 8.0f),

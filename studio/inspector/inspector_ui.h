@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,16 @@
 // strip along the bottom is the TimelinePanel's). Drawn between the
 // platform's overlay frame calls.
 
-// A short name for each scene, by scene number.
-const char* sceneName(int sceneId);
-
 // The wall times the studio measures itself.
 struct StudioTimes {
     double frameMilliseconds = 0.0;  // a drawn frame, averaged over the last ten
     double seekMilliseconds = 0.0;   // the last seek, from its key to the new picture
 };
 
-// The inspector's window, which other parts of the studio add sections to.
-constexpr const char* inspectorWindowTitle = "Inspector";
+// A section another part of the studio adds to the inspector's window (the
+// markers and lanes, the buffer views): drawn inside the window, after the
+// inspector's own, in the order given.
+using InspectorSection = std::function<void()>;
 
 struct InspectorView {
     const Timeline& timeline;  // as the picture was drawn (the free camera in place)
@@ -31,6 +31,7 @@ struct InspectorView {
     const StudioTimes& times;
     const PassTimer& timer;
     float bottomPanelHeight = 0.0f;  // the strip and the lanes, which the windows stay clear of
+    std::vector<InspectorSection> sections = {};
 };
 void drawInspector(const InspectorView& view);
 // The errors alone, shown even with the inspector closed.

@@ -79,7 +79,7 @@ bool LiveSchedule::takeTree(Clock::time_point seen, bool first) {
                    " what the running studio shares with the schedule (the Timeline it was built with); "
                    "build the studio from this tree and restart it to take that";
         }
-        messages_ = {{"", 0, 0, line}};
+        messages_ = {{"", 0, 0, line, ""}};
         report("schedule: " + line);
         return false;
     }
@@ -134,13 +134,13 @@ bool LiveSchedule::takeBuild(ScheduleBuild build) {
         ++outcomes_;
         messages_ = build.messages;
         report("schedule: " + changes() + " failed to build; the running schedule stays");
-        for (const ScheduleMessage& message : messages_) report("schedule: " + message.describe());
+        for (const LiveMessage& message : messages_) report("schedule: " + message.describe());
     } else {
         ++outcomes_;
         auto module = std::make_unique<ScheduleModule>();
         std::string error;
         if (!module->load(build.modulePath, error)) {
-            messages_ = {{"", 0, 0, error}};
+            messages_ = {{"", 0, 0, error, ""}};
             report("schedule: " + error);
         } else {
             demo_.useScheduleCode(module->code());

@@ -25,7 +25,7 @@
 //     LiveSchedule live(demo, root);
 //     each frame:  if (live.poll()) demo.replayTo(t, ...);   // new code: draw the moment again
 //                  for (const std::string& line : live.takeLog()) ...   // what happened, for standard error
-//     overlay:     for (const ScheduleMessage& m : live.messages()) ...
+//     overlay:     for (const LiveMessage& m : live.messages()) ...
 //
 // One LiveSchedule serves one Demo and hands it back its built-in code when
 // it goes (it waits for a compile under way).
@@ -73,7 +73,7 @@ public:
 
     // The current problems: the compiler's errors, the refusal, a file that
     // cannot be read. Empty when the running code is the tree's.
-    const std::vector<ScheduleMessage>& messages() const { return messages_; }
+    const std::vector<LiveMessage>& messages() const { return messages_; }
     // What happened since the last call, one line each (for standard error).
     std::vector<std::string> takeLog();
 
@@ -107,7 +107,7 @@ private:
     std::unique_ptr<ScheduleSnapshot> next_;  // what to build once the build under way is done
     Clock::time_point nextSeen_{};
     std::vector<std::string> changed_;  // the files whose save led to the build under way
-    std::vector<ScheduleMessage> messages_;
+    std::vector<LiveMessage> messages_;
     std::vector<std::string> log_;
     int outcomes_ = 0;  // builds taken and refusals, for waitForSwap
     ScheduleBuild lastBuild_;

@@ -17,12 +17,6 @@ const ShaderStage* stageOf(const ProgramSource& source, int stage) {
 
 }  // namespace
 
-std::string LiveShaderMessage::describe() const {
-    std::string out;
-    if (!file.empty()) out = file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
-    return out + text + " (" + program + ")";
-}
-
 std::string LiveShaders::sourceTreeRoot() { return KALMERION_SOURCE_DIR; }
 
 LiveShaders::LiveShaders(GLProcLookup lookup, std::string root, Clock::duration settle)
@@ -44,7 +38,7 @@ bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force
 
     SplicedShader spliced[3];
     std::vector<std::string> files;
-    std::vector<LiveShaderMessage> problems;
+    std::vector<LiveMessage> problems;
     for (int stage = 0; stage < 3; ++stage) {
         const ShaderStage* stageSource = stageOf(source, stage);
         if (stageSource == nullptr) continue;
@@ -53,7 +47,7 @@ bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force
         for (const std::string& name : spliced[stage].files) files.push_back(name);
         if (!ok) {
             if (!error.missing.empty()) files.push_back(error.missing);
-            problems.push_back({program.name, error.file, error.line, error.text});
+            problems.push_back({error.file, error.line, 0, error.text, program.name});
         }
     }
     // Watch every file read, and a missing one until it appears.
@@ -101,16 +95,16 @@ bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force
         for (int stage = 0; stage < 3; ++stage) {
             if (result.compiled[stage]) continue;
             for (const ShaderMessage& m : mapCompilerLog(result.compileLogs[stage], spliced[stage])) {
-                program.messages.push_back({program.name, m.file, m.line, m.text});
+                program.messages.push_back({m.file, m.line, 0, m.text, program.name});
             }
         }
         if (result.compiled[0] && result.compiled[1] && result.compiled[2]) {
             // Link messages name no line; they belong to the program as a whole.
             for (const ShaderMessage& m : mapCompilerLog(result.linkLog, SplicedShader{})) {
-                program.messages.push_back({program.name, std::string(), 0, m.text});
+                program.messages.push_back({std::string(), 0, 0, m.text, program.name});
             }
         }
-        if (program.messages.empty()) program.messages.push_back({program.name, "", 0, "failed to build"});
+        if (program.messages.empty()) program.messages.push_back({"", 0, 0, "failed to build", program.name});
     }
     report.finished = Clock::now();
     lastRebuilds_.push_back(report);

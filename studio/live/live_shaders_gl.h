@@ -14,7 +14,7 @@
 //
 //     LiveShaders live(platform::glProcAddress);         // or {lookup, "/my/copy"}
 //     each frame:  live.poll(demo);  demo.frame(t);
-//     overlay:     for (const LiveShaderMessage& m : live.messages()) ...
+//     overlay:     for (const LiveMessage& m : live.messages()) ...
 //
 // The first poll reads every program's files and rebuilds at once each
 // program whose text on disk differs from the one it runs (a root other than
@@ -43,17 +43,8 @@
 #include "core/shader_splice.h"
 #include "demo/demo.h"
 #include "gl/gl_functions.h"
+#include "studio/live/reloader.h"
 #include "studio/live/watched_files.h"
-
-// One problem of one program, for the overlay.
-struct LiveShaderMessage {
-    std::string program;  // the program's name in Demo::programList(), e.g. "lattice"
-    std::string file;     // relative to the root, e.g. "scenes/shaders/lattice.frag"; empty without a place
-    int line = 0;         // 1-based; 0 without a place
-    std::string text;     // e.g. "error: syntax error, unexpected ..."
-    // "FILE:LINE: TEXT (PROGRAM)", or "TEXT (PROGRAM)" without a place.
-    std::string describe() const;
-};
 
 // What one rebuild cost and when the change behind it was first seen.
 struct LiveRebuild {
@@ -93,8 +84,9 @@ public:
     // in. For measuring the time from a save to a rebuilt program.
     bool waitForRebuild(Demo& demo, Clock::duration timeout);
 
-    // The current problems, in program order; empty when everything built.
-    const std::vector<LiveShaderMessage>& messages() const { return messages_; }
+    // The current problems, in program order (each names its program);
+    // empty when everything built.
+    const std::vector<LiveMessage>& messages() const { return messages_; }
     // Programs swapped in since construction.
     int rebuildCount() const { return rebuildCount_; }
     // Compile-and-link attempts since construction (successful or not).
@@ -110,7 +102,7 @@ private:
         std::string name;
         std::vector<std::string> files;  // every file its stages were spliced from (or failed to read)
         std::string texts[3];            // the stage texts the program now runs
-        std::vector<LiveShaderMessage> messages;
+        std::vector<LiveMessage> messages;
     };
 
     void start(Demo& demo, Clock::time_point now);
@@ -123,7 +115,7 @@ private:
     bool started_ = false;
     std::vector<Program> programs_;  // in the order of Demo::programList()
     WatchedFiles files_;
-    std::vector<LiveShaderMessage> messages_;
+    std::vector<LiveMessage> messages_;
     std::vector<LiveRebuild> lastRebuilds_;
     int rebuildCount_ = 0;
     int compileCount_ = 0;

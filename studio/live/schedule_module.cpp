@@ -84,7 +84,7 @@ bool isDigits(const std::string& text, size_t begin, size_t end) {
 
 // "FILE:LINE:COLUMN: TEXT" or "FILE:LINE: TEXT" (and a linker's
 // "ld: FILE:LINE:(SECTION): TEXT"); false for a line without a place.
-bool parsePlaced(const std::string& line, ScheduleMessage& message) {
+bool parsePlaced(const std::string& line, LiveMessage& message) {
     for (size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
         const size_t lineEnd = line.find(':', colon + 1);
         if (lineEnd == std::string::npos || !isDigits(line, colon + 1, lineEnd)) continue;
@@ -118,16 +118,9 @@ bool isError(const std::string& text) {
 
 }  // namespace
 
-std::string ScheduleMessage::describe() const {
-    if (file.empty()) return text;
-    std::string place = file + ":" + std::to_string(line) + ":";
-    if (column > 0) place += std::to_string(column) + ":";
-    return place + " " + text;
-}
-
-std::vector<ScheduleMessage> compilerErrors(const std::string& output, const std::string& treeDir) {
+std::vector<LiveMessage> compilerErrors(const std::string& output, const std::string& treeDir) {
     const std::string prefix = treeDir + "/";
-    std::vector<ScheduleMessage> placed, unplaced, firstLines;
+    std::vector<LiveMessage> placed, unplaced, firstLines;
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);
@@ -135,14 +128,14 @@ std::vector<ScheduleMessage> compilerErrors(const std::string& output, const std
         const std::string line = output.substr(start, end - start);
         start = end + 1;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (firstLines.size() < 5) firstLines.push_back({"", 0, 0, line});
-        ScheduleMessage message;
+        if (firstLines.size() < 5) firstLines.push_back({"", 0, 0, line, ""});
+        LiveMessage message;
         if (parsePlaced(line, message)) {
             if (!isError(message.text)) continue;
             if (message.file.compare(0, prefix.size(), prefix) == 0) message.file = message.file.substr(prefix.size());
             placed.push_back(message);
         } else if (line.find("error:") != std::string::npos && line.rfind("collect2:", 0) != 0) {
-            unplaced.push_back({"", 0, 0, line});
+            unplaced.push_back({"", 0, 0, line, ""});
         }
     }
     if (!placed.empty()) return placed;
@@ -241,7 +234,7 @@ ScheduleBuild ScheduleCompiler::build(const ScheduleSnapshot& snapshot, bool lin
     result.linked = link;
     std::string error;
     if (!writeTree(snapshot, error)) {
-        result.messages.push_back({"", 0, 0, error});
+        result.messages.push_back({"", 0, 0, error, ""});
         return result;
     }
     const std::vector<std::string> flags = flagList(scheduleCompileFlags);
@@ -277,7 +270,7 @@ ScheduleBuild ScheduleCompiler::build(const ScheduleSnapshot& snapshot, bool lin
         result.compiledUnits.push_back(unit);
         if (status != 0) {
             compiled = false;
-            for (const ScheduleMessage& m : compilerErrors(output, tree)) result.messages.push_back(m);
+            for (const LiveMessage& m : compilerErrors(output, tree)) result.messages.push_back(m);
             fs::remove(part, ignored);
             continue;
         }

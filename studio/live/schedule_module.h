@@ -25,26 +25,17 @@
 
 #include "core/source_closure.h"
 #include "demo/demo.h"
+#include "studio/live/reloader.h"
 
 namespace platform {
 struct LoadedModule;
 }
 
-// One compiler message at its place in the tree.
-struct ScheduleMessage {
-    std::string file;  // relative to the tree, e.g. "timeline/scene_schedule.cpp"; empty without a place
-    int line = 0;      // 1-based; 0 without a place
-    int column = 0;    // 1-based; 0 when not given
-    std::string text;  // e.g. "error: expected ';' before 'p'"
-    // "FILE:LINE:COLUMN: TEXT" (as the compiler writes it), or TEXT alone.
-    std::string describe() const;
-};
-
 // The errors in a compiler's and linker's output, each at its file and line,
 // files under `treeDir` named relative to it. Notes, warnings, include
 // chains and source lines are left out; an output that failed without any
 // line in that form gives its first lines as they are.
-std::vector<ScheduleMessage> compilerErrors(const std::string& output, const std::string& treeDir);
+std::vector<LiveMessage> compilerErrors(const std::string& output, const std::string& treeDir);
 
 // The hash of the schedule's code (ScheduleSnapshot::code) and the layout
 // stamp of the studio's own build.
@@ -76,7 +67,7 @@ struct ScheduleBuild {
     bool linked = false;  // asked to link (not only to compile)
     bool ok = false;
     std::string modulePath;                  // ok and linked: the module
-    std::vector<ScheduleMessage> messages;   // not ok: why
+    std::vector<LiveMessage> messages;   // not ok: why
     std::vector<std::string> compiledUnits;  // the sources compiled (the others were as compiled before)
     double compileMilliseconds = 0.0;
     double linkMilliseconds = 0.0;

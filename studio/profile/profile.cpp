@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "core/median.h"
-#include "studio/inspector/inspector_ui.h"
+#include "demo/scene_table.h"
 #include "studio/transport/transport.h"
 
 const char* profilePartName(int part) {

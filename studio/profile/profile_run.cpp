@@ -8,7 +8,7 @@
 #include "core/screen_size.h"
 #include "demo/frame_replay.h"
 #include "platform/platform.h"
-#include "studio/inspector/inspector_ui.h"
+#include "demo/scene_table.h"
 #include "studio/session/session_file.h"
 #include "studio/app/studio_options.h"
 #include "timeline/production_clock.h"

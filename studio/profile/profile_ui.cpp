@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "studio/inspector/inspector_ui.h"
+#include "demo/scene_table.h"
 #include "studio/profile/profile.h"
 #include "studio/profile/profile_run.h"
 
@@ -110,4 +110,11 @@ void drawSlowestMoments(const ProfileRun& run, Transport& transport, float panel
         draw->AddText(ImVec2(profileListLeft + 6.0f, rowTop + textOffset), kText, line);
     }
     ImGui::End();
+}
+
+StripLane profileStripLane(const ProfileRun& run) {
+    StripLane lane;
+    lane.height = profileLaneHeight;
+    lane.draw = [&run](const StripZoom& zoom, float x, float y, float width) { drawProfileLane(run, zoom, x, y, width); };
+    return lane;
 }

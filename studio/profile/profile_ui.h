@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "studio/strip/strip_ui.h"
 #include "studio/strip/strip_zoom.h"
 #include "studio/transport/transport.h"
 
@@ -34,6 +35,9 @@ inline float profileListRowCentre(size_t row, size_t rows, float windowHeight, f
 // placed where `zoom` shows their times; while the profile is taken, its
 // progress.
 void drawProfileLane(const ProfileRun& run, const StripZoom& zoom, float x, float y, float width);
+
+// The profile's lane, for the strip to draw under it.
+StripLane profileStripLane(const ProfileRun& run);
 
 // The list of the slowest moments once the profile is taken, above a panel
 // `panelHeight` high; a click on one seeks there.

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "studio/inspector/inspector_ui.h"
-#include "studio/profile/profile_ui.h"
+#include "demo/scene_table.h"
 
 namespace {
 
@@ -97,31 +96,19 @@ void TimelinePanel::resample(const ScheduleCode& code) { lanes_.resample(code); 
 bool TimelinePanel::chosen(int lane) const { return std::find(chosen_.begin(), chosen_.end(), lane) != chosen_.end(); }
 
 float TimelinePanel::height(float displayHeight) const {
-    const float strip = kStripHeight + (profile_ != nullptr ? profileLaneHeight : 0.0f);
+    const float strip = kStripHeight + lane_.height;
     if (!lanesShown_ || chosen_.empty()) return strip;
     const float lanes =
         std::min(static_cast<float>(chosen_.size()) * kLaneHeight, std::max(kLaneHeight, displayHeight * kLanesShare));
     return strip + lanes;
 }
 
-bool TimelinePanel::handleKey(char key, Transport& transport) {
-    switch (key) {
-        case 'm':
-            markers_.drop(seekFrameNear(transport.position()));
-            return true;
-        case '[':
-        case ']': {
-            const long frame =
-                key == '[' ? markers_.previousFrame(transport.position()) : markers_.nextFrame(transport.position());
-            if (frame >= 0) transport.seekToFrame(frame);
-            return true;
-        }
-        case 'g':
-            lanesShown_ = !lanesShown_;
-            return true;
-        default:
-            return false;
-    }
+void TimelinePanel::dropMarker(const Transport& transport) { markers_.drop(seekFrameNear(transport.position())); }
+
+void TimelinePanel::toMarker(int direction, Transport& transport) {
+    const long frame =
+        direction < 0 ? markers_.previousFrame(transport.position()) : markers_.nextFrame(transport.position());
+    if (frame >= 0) transport.seekToFrame(frame);
 }
 
 void TimelinePanel::draw(Transport& transport) {
@@ -147,12 +134,12 @@ void TimelinePanel::draw(Transport& transport) {
     bool dragging = ImGui::IsItemActive();
     drawStrip(origin.x, origin.y, width);
     float lanesTop = kStripHeight;
-    if (profile_ != nullptr) {
+    if (lane_.height > 0.0f && lane_.draw) {
         const ImVec2 laneOrigin = ImGui::GetCursorScreenPos();
-        ImGui::InvisibleButton("profile", ImVec2(width, profileLaneHeight));
+        ImGui::InvisibleButton("profile", ImVec2(width, lane_.height));
         dragging = dragging || ImGui::IsItemActive();
-        drawProfileLane(*profile_, zoom_, laneOrigin.x, laneOrigin.y, width);
-        lanesTop += profileLaneHeight;
+        lane_.draw(zoom_, laneOrigin.x, laneOrigin.y, width);
+        lanesTop += lane_.height;
     }
     if (lanesShown_ && !chosen_.empty() && panelHeight > lanesTop) {
         ImGui::BeginChild("lanes", ImVec2(width, panelHeight - lanesTop), false,
@@ -410,7 +397,6 @@ void TimelinePanel::drawLaneChooser() {
 }
 
 void TimelinePanel::drawInspectorSections(Transport& transport) {
-    ImGui::Begin(inspectorWindowTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     if (ImGui::CollapsingHeader("markers", ImGuiTreeNodeFlags_DefaultOpen)) {
         if (markers_.all().empty()) ImGui::TextDisabled("M drops one at the position; [ and ] jump to them");
         size_t removed = markers_.all().size();
@@ -434,7 +420,6 @@ void TimelinePanel::drawInspectorSections(Transport& transport) {
         markers_.remove(removed);
     }
     if (ImGui::CollapsingHeader("lanes")) drawLaneChooser();
-    ImGui::End();
 }
 
 void TimelinePanel::keepIn(StudioSession& session) const {

@@ -9,6 +9,8 @@
 // with Shift and the wheel, and seek where they are clicked or dragged.
 // Drawn with Dear ImGui between the platform's overlay frame calls.
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "audio/music_player.h"
@@ -19,7 +21,13 @@
 #include "studio/transport/transport.h"
 #include "studio/strip/waveform.h"
 
-class ProfileRun;
+// A lane another feature draws right under the strip (the profile's): its
+// height, and how to draw it at (x, y), `width` wide, where `zoom` places
+// the times.
+struct StripLane {
+    float height = 0.0f;
+    std::function<void(const StripZoom& zoom, float x, float y, float width)> draw;
+};
 
 // The strip's height in pixels, the lanes left out.
 constexpr float timelineStripHeight = 66.0f;
@@ -35,24 +43,24 @@ public:
     // change of the schedule's code while the studio runs.
     void resample(const ScheduleCode& code = builtInScheduleCode());
 
-    // The profile's lane under the strip while `profile` is set (null:
-    // none); the panel does not own it.
-    void showProfile(const ProfileRun* profile) { profile_ = profile; }
+    // The lane under the strip (one without a height: none).
+    void showLane(StripLane lane) { lane_ = std::move(lane); }
 
     // The panel at the bottom of the display; it follows the position while
     // playing and after a jump.
     void draw(Transport& transport);
     // Its height in pixels in a display `displayHeight` high: the strip,
-    // and the lanes shown when they are (the profile's whenever it is set).
+    // and the lanes shown when they are (the one under the strip whenever it is set).
     float height(float displayHeight) const;
 
-    // The panel's keys: M drops a marker at the position, [ and ] jump to
-    // the previous and next marker, G shows or hides the lanes. True when
-    // the key was one of them.
-    bool handleKey(char key, Transport& transport);
+    // Drops a marker at the position.
+    void dropMarker(const Transport& transport);
+    // Jumps to the previous (direction < 0) or the next marker, where there is one.
+    void toMarker(int direction, Transport& transport);
+    void toggleLanes() { lanesShown_ = !lanesShown_; }
 
     // The markers (a name each, a jump, a removal) and the lanes to show,
-    // as sections of the inspector window.
+    // as sections of the inspector window (drawn inside it).
     void drawInspectorSections(Transport& transport);
 
     const Markers& markers() const { return markers_; }
@@ -77,7 +85,7 @@ private:
     bool lanesShown_ = true;
     std::vector<int> chosen_;  // the lanes shown, top to bottom, by driven value number
     double lastPosition_ = -1.0;
-    const ProfileRun* profile_ = nullptr;
+    StripLane lane_;
 };
 
 // The lanes a first run shows: the fades, the scene's control and motion

@@ -106,23 +106,13 @@ float depthLegendShade(float distance, const DistanceRange& range) {
     return 1.0f - std::clamp(fraction, 0.0f, 1.0f);
 }
 
-bool ViewSelection::takeKey(char key, bool shift) {
-    switch (key) {
-        case 'b': choose(stepBufferView(view_, shift ? -1 : 1)); return true;
-        case 'k': storeWanted_ = true; return true;
-        case 't':
-        case 'x': {
-            if (!haveStored_) return true;
-            const Comparison wanted = key == 't' ? Comparison::stored : Comparison::difference;
-            if (view_ == storedView_ && comparison_ == wanted) {
-                comparison_ = Comparison::present;
-            } else {
-                view_ = storedView_;
-                comparison_ = wanted;
-            }
-            return true;
-        }
-        default: return false;
+void ViewSelection::compareWith(Comparison wanted) {
+    if (!haveStored_) return;
+    if (view_ == storedView_ && comparison_ == wanted) {
+        comparison_ = Comparison::present;
+    } else {
+        view_ = storedView_;
+        comparison_ = wanted;
     }
 }
 

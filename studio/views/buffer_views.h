@@ -124,16 +124,22 @@ constexpr float differenceFloor[3] = {0.3f, 0.0f, 0.3f};
 // image, or their difference.
 enum class Comparison { present, stored, difference };
 
-// The view keys: B steps through the views (Shift+B backwards), K stores the
-// image shown, T flips between the stored image and the present one, X shows
-// their difference. Choosing another view returns to its present image; the
-// stored image is always compared with the present image of the view it was
-// taken from, so T and X go to that view.
+// Which view is shown and what of it: stepping through the views, storing
+// the image shown, and comparing the present image with the stored one.
+// Choosing another view returns to its present image; the stored image is
+// always compared with the present image of the view it was taken from, so
+// a comparison goes to that view.
 class ViewSelection {
 public:
-    // A key's character (lower case) with Shift; true when it was a view key.
-    bool takeKey(char key, bool shift);
+    // The view `direction` places after this one (before it when negative).
+    void step(int direction) { choose(stepBufferView(view_, direction)); }
     void choose(int view);
+    // Asks for the present image to be stored (see storeWanted()).
+    void askStore() { storeWanted_ = true; }
+    // Shows `wanted` (the stored image or the difference) of the stored
+    // image's view, or its present image when `wanted` is shown already;
+    // nothing without a stored image.
+    void compareWith(Comparison wanted);
 
     int view() const { return view_; }
     Comparison comparison() const { return comparison_; }

@@ -40,8 +40,8 @@ public:
     explicit StudioViews(GLProcLookup lookup, const std::string& shaderRoot = std::string())
         : viewer_(lookup), heat_(lookup, shaderRoot) {}
 
-    // A view key (see ViewSelection); true when the key was one.
-    bool takeKey(char key, bool shift) { return selection_.takeKey(key, shift); }
+    // Which view is shown; the keys change it here.
+    ViewSelection& selection() { return selection_; }
     void choose(int view) { selection_.choose(view); }
     // The pointer's position in window pixels from the top left.
     void pointerAt(int x, int y);

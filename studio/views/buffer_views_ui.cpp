@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "studio/inspector/inspector_ui.h"
+#include "demo/scene_table.h"
 
 namespace {
 
@@ -187,7 +187,6 @@ void viewFacts(const ViewPanel& panel) {
 
 int drawViewInspectorSection(const ViewPanel& panel) {
     int chosen = -1;
-    ImGui::Begin(inspectorWindowTitle);
     if (ImGui::CollapsingHeader("buffer view (B, Shift+B)", ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::SetNextItemWidth(200.0f);
         if (ImGui::BeginCombo("shown", bufferViewName(panel.view))) {
@@ -198,7 +197,6 @@ int drawViewInspectorSection(const ViewPanel& panel) {
         }
         viewFacts(panel);
     }
-    ImGui::End();
     return chosen;
 }
 

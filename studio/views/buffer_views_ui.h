@@ -5,7 +5,7 @@
 // The buffer views in the studio's overlay, drawn between the platform's
 // overlay frame calls like the rest of it.
 
-// The inspector's section on the views (call after drawInspector): the list
+// The inspector's section on the views (drawn inside its window): the list
 // to choose from, the view's name and size, the value under the pointer,
 // the depth legend, and what the stored image is and how many pixels differ
 // from it. Returns the view chosen in the list, or -1.

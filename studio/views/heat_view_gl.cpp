@@ -10,7 +10,6 @@
 #include "demo/scene_table.h"
 #include "gl/texture_presets.h"
 #include "scenes/scene_programs.h"
-#include "studio/inspector/inspector_ui.h"
 
 namespace {
 

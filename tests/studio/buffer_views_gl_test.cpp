@@ -273,10 +273,10 @@ TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws)
     auto storeAndRedraw = [&](int view) {
         views.choose(view);
         drawFrame(kLattice);
-        views.takeKey('k', false);
+        views.selection().askStore();
         show(true);
         drawFrame(kLattice);
-        views.takeKey('x', false);
+        views.selection().compareWith(Comparison::difference);
         show(true);
         EXPECT_EQ(views.panel().comparison, Comparison::difference);
         return views.panel().differingPixels;
@@ -307,12 +307,12 @@ TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws)
         SCOPED_TRACE(bufferViewName(view));
         views.choose(view);
         drawFrame(kLattice);
-        views.takeKey('k', false);
+        views.selection().askStore();
         show(true);
         const std::vector<float> before = texels(imageOf(view));
         useProgram(brighter.c_str());
         drawFrame(kLattice);
-        views.takeKey('x', false);
+        views.selection().compareWith(Comparison::difference);
         show(true);
         const std::vector<float> after = texels(imageOf(view));
         const long differing = views.panel().differingPixels;

@@ -325,7 +325,7 @@ TEST_F(HeatViewGL, FollowsTheDemosProgramAndComparesBeforeAndAfter) {
         std::filesystem::copy(LiveShaders::sourceTreeRoot() + "/" + folder, copy + "/" + folder);
     }
     StudioViews views(platform::glProcAddress, copy);
-    for (int i = 0; i < firstHeatView; ++i) views.takeKey('b', false);
+    for (int i = 0; i < firstHeatView; ++i) views.selection().step(1);
     const SceneView view = lookingFrom({3.0f, 4.0f, 9.0f}, {-2.0f, 3.0f, 0.0f});
     const ViewImage picture{demo->renderTargets().sceneColour, kWidth, kHeight, false, view.fovScale,
                             view.cameraMatrix};
@@ -339,9 +339,9 @@ TEST_F(HeatViewGL, FollowsTheDemosProgramAndComparesBeforeAndAfter) {
     EXPECT_EQ(views.heat().buildCount(), 1);
     const double meanBefore = views.panel().steps.mean;
     EXPECT_GT(meanBefore, 0.0);
-    views.takeKey('k', false);
+    views.selection().askStore();
     show(false);
-    views.takeKey('x', false);
+    views.selection().compareWith(Comparison::difference);
     show(true);
     EXPECT_EQ(views.panel().differingPixels, 0);
     EXPECT_EQ(views.heat().buildCount(), 1) << "the same program is not built again";

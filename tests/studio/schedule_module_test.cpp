@@ -236,7 +236,7 @@ TEST(ScheduleCompilerErrors, PlacesEachErrorAndLeavesTheRestOut) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> described;
-        for (const ScheduleMessage& message : compilerErrors(c.output, tree)) described.push_back(message.describe());
+        for (const LiveMessage& message : compilerErrors(c.output, tree)) described.push_back(message.describe());
         EXPECT_EQ(described, c.described) << c.what;
     }
 }
