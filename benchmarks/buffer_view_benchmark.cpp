@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
                     show(false);
                 },
                 finishGl);
-            std::printf("| %s | %d x %d | %.2f | %.2f |\n", bufferViewName(view), views.panel().width,
-                        views.panel().height, cost.wall, cost.processor);
+            std::printf("| %s | %d x %d | %.2f | %.2f |\n", bufferViewName(view), views.facts().width,
+                        views.facts().height, cost.wall, cost.processor);
             std::fflush(stdout);
         }
 

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             std::printf("| %s | %.2f s | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.1f, %d |\n",
                         sceneName(moment.scene), static_cast<double>(moment.time), compile.wall, compile.processor,
                         first.wall, first.processor, switchTo.wall, switchTo.processor, pass.wall,
-                        pass.processor, views.panel().steps.mean, views.panel().steps.maximum);
+                        pass.processor, views.facts().steps.mean, views.facts().steps.maximum);
             std::fflush(stdout);
         }
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/profile/profile_run.h"
+#include "studio/app/profile_command.h"
 #include "studio/app/studio_app.h"
 #include "studio/app/studio_options.h"
 

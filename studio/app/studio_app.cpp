@@ -294,12 +294,12 @@ void Studio::drawOverlays() {
         view.bottomPanelHeight = stripHeight;
         view.sections.push_back([this] { strip_.drawInspectorSections(transport_); });
         view.sections.push_back([this] {
-            const int chosen = drawViewInspectorSection(views_.panel());
+            const int chosen = drawViewInspectorSection(views_.facts());
             if (chosen >= 0) views_.choose(chosen);
         });
         drawInspector(view);
     } else {
-        drawViewPanel(views_.panel());
+        drawViewPanel(views_.facts());
     }
     std::vector<std::string> messages;
     for (const std::unique_ptr<Reloader>& reloader : live_) {
@@ -441,7 +441,12 @@ StudioSession Studio::session() const {
     session.overlaysHidden = switches_.overlaysHidden;
     session.windowWidth = screenWidth;
     session.windowHeight = screenHeight;
-    strip_.keepIn(session);
+    const StripKept strip = strip_.kept();
+    session.markers = strip.markers;
+    session.lanesShown = strip.lanesShown;
+    session.lanes = strip.lanes;
+    session.viewStart = strip.viewStart;
+    session.viewSpan = strip.viewSpan;
     return session;
 }
 
@@ -451,7 +456,13 @@ void Studio::resume(const StudioSession& session) {
     transport_.restoreLoopMarks(session.loop);
     switches_.inspector = session.inspectorShown;
     switches_.overlaysHidden = session.overlaysHidden;
-    strip_.restoreFrom(session);
+    StripKept strip;
+    strip.markers = session.markers;
+    strip.lanesShown = session.lanesShown;
+    strip.lanes = session.lanes;
+    strip.viewStart = session.viewStart;
+    strip.viewSpan = session.viewSpan;
+    strip_.restore(strip);
 }
 
 void Studio::keepSession(bool ending) {

@@ -25,7 +25,7 @@ LiveShaders::LiveShaders(GLProcLookup lookup, std::string root, Clock::duration 
 }
 
 bool LiveShaders::rebuild(Demo& demo, size_t index, Program& program, bool force, Clock::time_point seen) {
-    const ProgramSource& source = *demo.programList()[index].source;
+    const ProgramSource& source = *program.source;
     const Clock::time_point spliceStart = Clock::now();
     const ShaderFileReader read = [this](const std::string& name, std::string& text) {
         if (!readWholeFile(root_ + "/" + name, text)) return false;
@@ -126,6 +126,7 @@ void LiveShaders::start(Demo& demo, Clock::time_point now) {
     programs_.assign(list.size(), Program{});
     for (size_t i = 0; i < list.size(); ++i) {
         Program& program = programs_[i];
+        program.source = list[i].source;
         program.name = list[i].source->name;
         // The program runs the embedded texts (when it has been built at all).
         for (int stage = 0; stage < 3; ++stage) {

@@ -99,6 +99,7 @@ public:
 
 private:
     struct Program {
+        const ProgramSource* source = nullptr;  // what the Demo's slot is made of
         std::string name;
         std::vector<std::string> files;  // every file its stages were spliced from (or failed to read)
         std::string texts[3];            // the stage texts the program now runs

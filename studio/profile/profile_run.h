@@ -17,8 +17,6 @@
 #include "demo/demo.h"
 #include "studio/profile/profile.h"
 
-struct StudioOptions;
-
 // A profile taken a frame at a time, so that a window can go on answering
 // between frames.
 class ProfileRun {
@@ -47,9 +45,3 @@ private:
     ClockTimes frameStart_;
     ClockTimes partStart_;
 };
-
-// `kalmerion-studio --profile FILE`: renders the profile without a window,
-// writes FILE and prints the table by scene. The process's exit status: 0, or
-// 1 (with one line on standard error) when FILE cannot be written or no
-// context can be had.
-int runProfileCommand(const StudioOptions& options);

@@ -422,24 +422,25 @@ void TimelinePanel::drawInspectorSections(Transport& transport) {
     if (ImGui::CollapsingHeader("lanes")) drawLaneChooser();
 }
 
-void TimelinePanel::keepIn(StudioSession& session) const {
-    session.markers = markers_.all();
-    session.lanesShown = lanesShown_;
-    session.lanes.clear();
-    for (int lane : chosen_) session.lanes.push_back(drivenValueName(lane));
-    session.viewStart = zoom_.start();
-    session.viewSpan = zoom_.span();
+StripKept TimelinePanel::kept() const {
+    StripKept kept;
+    kept.markers = markers_.all();
+    kept.lanesShown = lanesShown_;
+    for (int lane : chosen_) kept.lanes.push_back(drivenValueName(lane));
+    kept.viewStart = zoom_.start();
+    kept.viewSpan = zoom_.span();
+    return kept;
 }
 
-void TimelinePanel::restoreFrom(const StudioSession& session) {
-    markers_.replace(session.markers);
-    lanesShown_ = session.lanesShown;
+void TimelinePanel::restore(const StripKept& kept) {
+    markers_.replace(kept.markers);
+    lanesShown_ = kept.lanesShown;
     chosen_.clear();
-    for (const std::string& name : session.lanes) {
+    for (const std::string& name : kept.lanes) {
         for (int lane = 0; lane < drivenValueCount; ++lane) {
             if (name == drivenValueName(lane) && !chosen(lane)) chosen_.push_back(lane);
         }
     }
-    if (session.viewSpan > 0.0) zoom_.set(session.viewStart, session.viewSpan);
+    if (kept.viewSpan > 0.0) zoom_.set(kept.viewStart, kept.viewSpan);
     lastPosition_ = -1.0;
 }

@@ -10,16 +10,25 @@
 // Drawn with Dear ImGui between the platform's overlay frame calls.
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/music_player.h"
 #include "studio/strip/lanes.h"
 #include "studio/strip/markers.h"
-#include "studio/session/session_file.h"
 #include "studio/strip/strip_zoom.h"
 #include "studio/transport/transport.h"
 #include "studio/strip/waveform.h"
+
+// What the strip keeps from one run to the next.
+struct StripKept {
+    std::vector<Marker> markers;
+    bool lanesShown = true;
+    std::vector<std::string> lanes;  // the lanes chosen, by name, top to bottom
+    double viewStart = 0.0;          // the zoom: the first second shown
+    double viewSpan = 0.0;           // and how many; 0 when not kept
+};
 
 // A lane another feature draws right under the strip (the profile's): its
 // height, and how to draw it at (x, y), `width` wide, where `zoom` places
@@ -67,9 +76,9 @@ public:
     const Lanes& lanes() const { return lanes_; }
     const StripZoom& zoom() const { return zoom_; }
 
-    // The panel's part of the session, and back from it.
-    void keepIn(StudioSession& session) const;
-    void restoreFrom(const StudioSession& session);
+    // What the panel keeps for the next run, and back from it.
+    StripKept kept() const;
+    void restore(const StripKept& kept);
 
 private:
     void drawStrip(float x, float y, float width);

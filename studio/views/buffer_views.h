@@ -176,7 +176,7 @@ struct PixelReadout {
 };
 
 // What the overlay shows of the views.
-struct ViewPanel {
+struct ViewFacts {
     int view = pictureView;
     int width = 0, height = 0;  // the image's size
     float scale = 1.0f;

@@ -22,9 +22,9 @@ void StudioViews::drawImage(const ViewImage& image, const RenderTarget& window) 
         viewer_.drawNothing(window);
     } else if (image.heatChannel >= 0) {
         // The present frame's maximum tops the scale, for a stored image too.
-        viewer_.drawHeat(image, heatScaleTop(panel_.steps), window);
+        viewer_.drawHeat(image, heatScaleTop(facts_.steps), window);
     } else {
-        viewer_.draw(image, panel_.legend, window);
+        viewer_.draw(image, facts_.legend, window);
     }
 }
 
@@ -46,7 +46,7 @@ void StudioViews::show(const ViewSources& sources) {
         } else {
             viewer_.store(present);
             selection_.stored();
-            panel_.storedAt = sources.time;
+            facts_.storedAt = sources.time;
             ++imageChanges_;
         }
     }
@@ -57,52 +57,52 @@ void StudioViews::show(const ViewSources& sources) {
     }
 
     const RenderTarget window{0, sources.windowWidth, sources.windowHeight};
-    panel_.view = selection_.view();
-    panel_.width = present.width;
-    panel_.height = present.height;
-    panel_.scale = present.texture != 0 ? placeView(present.width, present.height, window.width, window.height).scale
+    facts_.view = selection_.view();
+    facts_.width = present.width;
+    facts_.height = present.height;
+    facts_.scale = present.texture != 0 ? placeView(present.width, present.height, window.width, window.height).scale
                                         : 1.0f;
-    panel_.depth = present.depth;
+    facts_.depth = present.depth;
     if (present.depth && (rangedFor_ != imageChanges_ || rangedView_ != selection_.view())) {
-        panel_.legend = viewer_.distanceRange(present);
+        facts_.legend = viewer_.distanceRange(present);
         rangedFor_ = imageChanges_;
         rangedView_ = selection_.view();
     }
-    panel_.heatChannel = channel;
+    facts_.heatChannel = channel;
     if (channel >= 0) {
-        panel_.steps = present.texture != 0 ? heat_.statistics(channel) : StepStatistics();
-        panel_.heatScene = sources.heat.scene;
+        facts_.steps = present.texture != 0 ? heat_.statistics(channel) : StepStatistics();
+        facts_.heatScene = sources.heat.scene;
         const MarchingScene* marching = marchingSceneOf(sources.heat.scene);
-        panel_.secondLoop = marching != nullptr ? marching->secondLoop : nullptr;
-        panel_.heatProblem = heat_.problem();
+        facts_.secondLoop = marching != nullptr ? marching->secondLoop : nullptr;
+        facts_.heatProblem = heat_.problem();
     }
-    panel_.comparison = selection_.comparison();
-    panel_.haveStored = selection_.haveStored();
-    panel_.storedView = selection_.storedView();
-    panel_.stored = PixelReadout();
+    facts_.comparison = selection_.comparison();
+    facts_.haveStored = selection_.haveStored();
+    facts_.storedView = selection_.storedView();
+    facts_.stored = PixelReadout();
     switch (selection_.comparison()) {
         case Comparison::present:
             if (selection_.view() != pictureView) drawImage(present, window);
             break;
         case Comparison::stored:
             drawImage(stored, window);
-            panel_.stored = readUnderPointer(stored, sources);
+            facts_.stored = readUnderPointer(stored, sources);
             break;
         case Comparison::difference:
             if (present.texture == 0) {
                 // Nothing to compare with: a heat view of a scene that does not march.
                 viewer_.drawNothing(window);
-                panel_.differingPixels = -1;
+                facts_.differingPixels = -1;
                 countedFor_ = -1;
                 break;
             }
             if (countedFor_ != imageChanges_) {
-                panel_.differingPixels = viewer_.countDiffering(present, stored);
+                facts_.differingPixels = viewer_.countDiffering(present, stored);
                 countedFor_ = imageChanges_;
             }
             viewer_.drawDifference(present, stored, window);
-            panel_.stored = readUnderPointer(stored, sources);
+            facts_.stored = readUnderPointer(stored, sources);
             break;
     }
-    panel_.present = readUnderPointer(present, sources);
+    facts_.present = readUnderPointer(present, sources);
 }

@@ -32,7 +32,7 @@ struct ViewSources {
 
 // The studio's buffer views, pixel readout and before and after, on top of
 // the loop: the keys and the pointer go in, the window's back buffer gets
-// the view, and the overlay reads panel().
+// the view, and the overlay reads facts().
 class StudioViews {
 public:
     // `shaderRoot`: the shader folders the studio watches, which the heat
@@ -53,7 +53,7 @@ public:
     // and reads the value under the pointer.
     void show(const ViewSources& sources);
 
-    const ViewPanel& panel() const { return panel_; }
+    const ViewFacts& facts() const { return facts_; }
     const HeatView& heat() const { return heat_; }
 
 private:
@@ -62,10 +62,10 @@ private:
     // Draws an image over the window as its view shows it.
     void drawImage(const ViewImage& image, const RenderTarget& window);
 
-    BufferViewer viewer_;
+    ViewImages viewer_;
     HeatView heat_;
     ViewSelection selection_;
-    ViewPanel panel_;
+    ViewFacts facts_;
     bool pointerKnown_ = false;
     int pointerX_ = 0, pointerY_ = 0;
     // Stores and drawn frames so far, and what the last count and the last

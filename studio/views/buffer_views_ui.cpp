@@ -122,7 +122,7 @@ void heatLegendBar(float top, const StepStatistics& steps) {
 }
 
 // What a heat view shows of this scene.
-void heatFacts(const ViewPanel& panel) {
+void heatFacts(const ViewFacts& panel) {
     if (!panel.heatProblem.empty()) {
         ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.4f, 1.0f), "%s", panel.heatProblem.c_str());
         return;
@@ -138,7 +138,7 @@ void heatFacts(const ViewPanel& panel) {
 
 // The facts of the view: what is shown, the value under the pointer, the
 // legend, and what the stored image is.
-void viewFacts(const ViewPanel& panel) {
+void viewFacts(const ViewFacts& panel) {
     ImGui::Text("%s   %d x %d   (x, y from the bottom left)", bufferViewName(panel.view), panel.width, panel.height);
     if (panel.scale != 1.0f) {
         ImGui::SameLine();
@@ -185,7 +185,7 @@ void viewFacts(const ViewPanel& panel) {
 
 }  // namespace
 
-int drawViewInspectorSection(const ViewPanel& panel) {
+int drawViewInspectorSection(const ViewFacts& panel) {
     int chosen = -1;
     if (ImGui::CollapsingHeader("buffer view (B, Shift+B)", ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::SetNextItemWidth(200.0f);
@@ -200,7 +200,7 @@ int drawViewInspectorSection(const ViewPanel& panel) {
     return chosen;
 }
 
-void drawViewPanel(const ViewPanel& panel) {
+void drawViewPanel(const ViewFacts& panel) {
     if (panel.view == pictureView && panel.comparison == Comparison::present) return;
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.8f);

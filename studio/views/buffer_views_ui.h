@@ -9,8 +9,8 @@
 // to choose from, the view's name and size, the value under the pointer,
 // the depth legend, and what the stored image is and how many pixels differ
 // from it. Returns the view chosen in the list, or -1.
-int drawViewInspectorSection(const ViewPanel& panel);
+int drawViewInspectorSection(const ViewFacts& panel);
 
 // Without the inspector: the same facts in a small window at the top left,
 // whenever the window shows anything but the picture as it is.
-void drawViewPanel(const ViewPanel& panel);
+void drawViewPanel(const ViewFacts& panel);

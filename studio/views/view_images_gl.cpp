@@ -37,7 +37,7 @@ void makeTexture(GLuint& texture, GLint internalFormat, int width, int height) {
 
 }  // namespace
 
-BufferViewer::BufferViewer(GLProcLookup lookup) {
+ViewImages::ViewImages(GLProcLookup lookup) {
     load(lookup);
     buildProgram(program_, fullscreenVertexShader, bufferViewFragmentShader, nullptr, false);
     createFullscreenTriangle(*this, triangle_);
@@ -50,7 +50,7 @@ BufferViewer::BufferViewer(GLProcLookup lookup) {
     unbindFramebuffer(*this);
 }
 
-ViewImage BufferViewer::imageOf(int view, const RenderTargets& targets, const ViewImage& picture) {
+ViewImage ViewImages::imageOf(int view, const RenderTargets& targets, const ViewImage& picture) {
     if (view == pictureView) return picture;
     ViewImage image;
     image.texture = bufferViewTexture(view, targets);
@@ -62,7 +62,7 @@ ViewImage BufferViewer::imageOf(int view, const RenderTargets& targets, const Vi
     return image;
 }
 
-void BufferViewer::useProgram(Mode mode, const ViewImage& image, const ViewImage* stored) {
+void ViewImages::useProgram(Mode mode, const ViewImage& image, const ViewImage* stored) {
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "mode"), mode);
     glUniform1i(glGetUniformLocation(program_, "depthImage"), image.depth ? 1 : 0);
@@ -82,7 +82,7 @@ void BufferViewer::useProgram(Mode mode, const ViewImage& image, const ViewImage
     bindSampler(*this, program_, "image", 0, GL_TEXTURE_2D, image.texture);
 }
 
-void BufferViewer::drawInto(const RenderTarget& destination, float originX, float originY, float scale) {
+void ViewImages::drawInto(const RenderTarget& destination, float originX, float originY, float scale) {
     setUniform(*this, program_, "origin", originX, originY);
     setUniform(*this, program_, "scale", scale);
     glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
@@ -99,7 +99,7 @@ void BufferViewer::drawInto(const RenderTarget& destination, float originX, floa
     if (destination.framebuffer != 0) glDrawBuffer(GL_BACK);
 }
 
-void BufferViewer::sizeTarget(RenderTarget& target, GLuint& texture, GLint internalFormat, int width, int height) {
+void ViewImages::sizeTarget(RenderTarget& target, GLuint& texture, GLint internalFormat, int width, int height) {
     if (texture != 0 && target.width == width && target.height == height) return;
     if (target.framebuffer == 0) glGenFramebuffers(1, &target.framebuffer);
     target.width = width;
@@ -110,7 +110,7 @@ void BufferViewer::sizeTarget(RenderTarget& target, GLuint& texture, GLint inter
     unbindFramebuffer(*this);
 }
 
-void BufferViewer::draw(const ViewImage& image, const DistanceRange& legend, const RenderTarget& destination) {
+void ViewImages::draw(const ViewImage& image, const DistanceRange& legend, const RenderTarget& destination) {
     const ViewPlacement placement = placeView(image.width, image.height, destination.width, destination.height);
     useProgram(image.depth ? depthAsDistance : asIs, image, nullptr);
     setUniform(*this, program_, "legendRange", legend.nearest, legend.farthest);
@@ -118,7 +118,7 @@ void BufferViewer::draw(const ViewImage& image, const DistanceRange& legend, con
              placement.scale);
 }
 
-void BufferViewer::drawHeat(const ViewImage& image, float top, const RenderTarget& destination) {
+void ViewImages::drawHeat(const ViewImage& image, float top, const RenderTarget& destination) {
     const ViewPlacement placement = placeView(image.width, image.height, destination.width, destination.height);
     useProgram(heat, image, nullptr);
     setUniform(*this, program_, "heatTop", top);
@@ -126,7 +126,7 @@ void BufferViewer::drawHeat(const ViewImage& image, float top, const RenderTarge
              placement.scale);
 }
 
-void BufferViewer::drawNothing(const RenderTarget& destination) {
+void ViewImages::drawNothing(const RenderTarget& destination) {
     glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
     glViewport(0, 0, destination.width, destination.height);
     glDisable(GL_SCISSOR_TEST);
@@ -136,14 +136,14 @@ void BufferViewer::drawNothing(const RenderTarget& destination) {
     unbindFramebuffer(*this);
 }
 
-void BufferViewer::drawDifference(const ViewImage& present, const ViewImage& stored, const RenderTarget& destination) {
+void ViewImages::drawDifference(const ViewImage& present, const ViewImage& stored, const RenderTarget& destination) {
     const ViewPlacement placement = placeView(present.width, present.height, destination.width, destination.height);
     useProgram(difference, present, &stored);
     drawInto(destination, static_cast<float>(placement.originX), static_cast<float>(placement.originY),
              placement.scale);
 }
 
-std::vector<float> BufferViewer::distances(const ViewImage& image) {
+std::vector<float> ViewImages::distances(const ViewImage& image) {
     sizeTarget(distanceTarget_, distanceTexture_, GL_R32F, image.width, image.height);
     useProgram(distanceOfEachTexel, image, nullptr);
     drawInto(distanceTarget_, 0.0f, 0.0f, 1.0f);
@@ -156,7 +156,7 @@ std::vector<float> BufferViewer::distances(const ViewImage& image) {
     return distance;
 }
 
-void BufferViewer::store(const ViewImage& image) {
+void ViewImages::store(const ViewImage& image) {
     const GLint format = internalFormatOf(image.texture);
     if (stored_.texture == 0 || format != storedFormat_ || image.width != stored_.width ||
         image.height != stored_.height) {
@@ -184,7 +184,7 @@ void BufferViewer::store(const ViewImage& image) {
     glDrawBuffer(GL_BACK);
 }
 
-long BufferViewer::countDiffering(const ViewImage& present, const ViewImage& stored) {
+long ViewImages::countDiffering(const ViewImage& present, const ViewImage& stored) {
     sizeTarget(countTarget_, countTexture_, GL_RGBA8, present.width, present.height);
     // One fragment a texel; the program discards those that are equal, and
     // the query counts the rest.
@@ -197,7 +197,7 @@ long BufferViewer::countDiffering(const ViewImage& present, const ViewImage& sto
     return static_cast<long>(passed);
 }
 
-PixelReadout BufferViewer::read(const ViewImage& image, int x, int y) {
+PixelReadout ViewImages::read(const ViewImage& image, int x, int y) {
     useProgram(probe, image, nullptr);
     setUniform(*this, program_, "probeTexel", static_cast<float>(x), static_cast<float>(y));
     drawInto(probeTarget_, 0.0f, 0.0f, 1.0f);

@@ -26,9 +26,9 @@ struct ViewImage {
 // fetched, never filtered, so the demo's textures keep their sampling
 // state), the copy of a stored image, the count of differing texels and the
 // value of one texel. Needs the window's context current.
-class BufferViewer : public GLFunctions {
+class ViewImages : public GLFunctions {
 public:
-    explicit BufferViewer(GLProcLookup lookup);
+    explicit ViewImages(GLProcLookup lookup);
 
     // The image of view `view`: `picture` for the picture, else the render
     // target's texture with its target's size; depth as the texture's own

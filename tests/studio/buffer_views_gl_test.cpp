@@ -33,7 +33,7 @@ protected:
         DemoGLTest::SetUp();
         held = new HeldPicture(platform::glProcAddress);
         held->resize(kWidth, kHeight);
-        viewer = new BufferViewer(platform::glProcAddress);
+        viewer = new ViewImages(platform::glProcAddress);
     }
     void TearDown() override {
         delete viewer;
@@ -85,7 +85,7 @@ protected:
     }
 
     HeldPicture* held = nullptr;
-    BufferViewer* viewer = nullptr;
+    ViewImages* viewer = nullptr;
 };
 
 TEST_F(BufferViewsGL, EachViewShowsExactlyItsTargetsImage) {
@@ -186,7 +186,7 @@ TEST_F(BufferViewsGL, ReadoutUnderThePointerIsTheTexelsValue) {
             SCOPED_TRACE(::testing::Message() << "pointer " << pointer[0] << ", " << pointer[1]);
             views.pointerAt(pointer[0], pointer[1]);
             views.show(ViewSources{demo->renderTargets(), picture(), windowWidth, windowHeight, kLattice, false, HeatMoment{}});
-            const PixelReadout& readout = views.panel().present;
+            const PixelReadout& readout = views.facts().present;
             int x = 0, y = 0;
             if (!texelUnderPointer(placement, image.width, image.height, windowHeight, pointer[0], pointer[1], x, y)) {
                 EXPECT_FALSE(readout.valid);
@@ -278,8 +278,8 @@ TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws)
         drawFrame(kLattice);
         views.selection().compareWith(Comparison::difference);
         show(true);
-        EXPECT_EQ(views.panel().comparison, Comparison::difference);
-        return views.panel().differingPixels;
+        EXPECT_EQ(views.facts().comparison, Comparison::difference);
+        return views.facts().differingPixels;
     };
     const int sceneColour = viewOf(&RenderTargets::sceneColour);
     EXPECT_EQ(storeAndRedraw(pictureView), 0);
@@ -315,7 +315,7 @@ TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws)
         views.selection().compareWith(Comparison::difference);
         show(true);
         const std::vector<float> after = texels(imageOf(view));
-        const long differing = views.panel().differingPixels;
+        const long differing = views.facts().differingPixels;
         EXPECT_GT(differing, 0);
         EXPECT_LT(differing, long(kWidth) * kHeight) << "the sky is the same";
         EXPECT_EQ(differing, differingTexels(before, after));
