@@ -120,7 +120,7 @@ private:
     Timeline shown_;  // the timeline as the held picture was drawn
     bool freeCameraOn_ = false;  // and the pointer captured for mouse look
     StudioSwitches switches_;
-    HeldKeys held_keys_;
+    HeldKeys heldKeys_;
     bool shift_ = false;  // the free camera's faster
     bool quit_ = false;
     // The moment shown is to be drawn again exactly: the window's size, the
@@ -207,12 +207,12 @@ void Studio::followWindowSize() {
 void Studio::moveFreeCamera(double elapsed) {
     if (!freeCameraOn_) return;
     FreeCamera::Move move;
-    move.forward = held_keys_.forward;
-    move.back = held_keys_.back;
-    move.left = held_keys_.left;
-    move.right = held_keys_.right;
-    move.up = held_keys_.up;
-    move.down = held_keys_.down;
+    move.forward = heldKeys_.forward;
+    move.back = heldKeys_.back;
+    move.left = heldKeys_.left;
+    move.right = heldKeys_.right;
+    move.up = heldKeys_.up;
+    move.down = heldKeys_.down;
     move.fast = shift_;
     freeCamera_.move(move, elapsed);
 }
@@ -338,7 +338,7 @@ void Studio::handle(const platform::InputEvent& event) {
 
 void Studio::handleKey(const platform::InputEvent& event) {
     shift_ = event.modifiers.shift;
-    KeyTarget target{transport_, strip_, views_.selection(), switches_, held_keys_};
+    KeyTarget target{transport_, strip_, views_.selection(), switches_, heldKeys_};
     dispatchKey(studioKeymap(), event, target);
     perform(target.request);
 }
