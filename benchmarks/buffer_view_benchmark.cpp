@@ -21,9 +21,9 @@
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
 #include "platform/platform.h"
-#include "studio/held_picture.h"
-#include "studio/studio_views.h"
-#include "studio/transport.h"
+#include "studio/views/held_picture_gl.h"
+#include "studio/views/buffer_views_gl.h"
+#include "studio/transport/transport.h"
 
 int main(int argc, char** argv) {
     OffscreenBenchmark bench;
@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
             const MedianTimes cost = medianOfPreparedRuns(
                 runs, [&] { views.choose(stepBufferView(view, -1)); show(true); },
                 [&] {
-                    views.takeKey('b', false);
+                    views.selection().step(1);
                     show(false);
                 },
                 finishGl);
-            std::printf("| %s | %d x %d | %.2f | %.2f |\n", bufferViewName(view), views.panel().width,
-                        views.panel().height, cost.wall, cost.processor);
+            std::printf("| %s | %d x %d | %.2f | %.2f |\n", bufferViewName(view), views.facts().width,
+                        views.facts().height, cost.wall, cost.processor);
             std::fflush(stdout);
         }
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         const MedianTimes store = medianOfRuns(
             runs,
             [&] {
-                views.takeKey('k', false);
+                views.selection().askStore();
                 show(false);
             },
             finishGl);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         const MedianTimes difference = medianOfPreparedRuns(
             runs, [&] { views.choose(pictureView); show(false); },
             [&] {
-                views.takeKey('x', false);
+                views.selection().compareWith(Comparison::difference);
                 show(true);
             },
             finishGl);

@@ -28,11 +28,11 @@
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
 #include "platform/platform.h"
-#include "studio/heat_view.h"
-#include "studio/held_picture.h"
-#include "studio/overlay.h"
-#include "studio/studio_views.h"
-#include "studio/transport.h"
+#include "studio/views/heat_view_gl.h"
+#include "studio/views/held_picture_gl.h"
+#include "demo/scene_table.h"
+#include "studio/views/buffer_views_gl.h"
+#include "studio/transport/transport.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
             const MedianTimes switchTo = medianOfPreparedRuns(
                 runs, [&] { views.choose(firstHeatView - 1); show(true); },
                 [&] {
-                    views.takeKey('b', false);
+                    views.selection().step(1);
                     show(false);
                 },
                 finishGl);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             std::printf("| %s | %.2f s | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.1f, %d |\n",
                         sceneName(moment.scene), static_cast<double>(moment.time), compile.wall, compile.processor,
                         first.wall, first.processor, switchTo.wall, switchTo.processor, pass.wall,
-                        pass.processor, views.panel().steps.mean, views.panel().steps.maximum);
+                        pass.processor, views.facts().steps.mean, views.facts().steps.maximum);
             std::fflush(stdout);
         }
     }

@@ -18,8 +18,8 @@
 
 #include "audio/music_player.h"
 #include "median_runs.h"
-#include "studio/lanes.h"
-#include "studio/waveform.h"
+#include "studio/strip/lanes.h"
+#include "studio/strip/waveform.h"
 #include "timeline/production_clock.h"
 
 namespace {

@@ -43,8 +43,8 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "platform/platform.h"
-#include "studio/live_schedule.h"
-#include "studio/live_shaders.h"
+#include "studio/live/live_schedule.h"
+#include "studio/live/live_shaders_gl.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ bool measureSchedule(Demo& demo, const fs::path& root, int saves) {
             const double childrenBefore = childrenMilliseconds();
             if (!live.waitForSwap(std::chrono::seconds(120))) {
                 std::fprintf(stderr, "%s: no new schedule\n", edit.file);
-                for (const ScheduleMessage& m : live.messages()) std::fprintf(stderr, "  %s\n", m.describe().c_str());
+                for (const LiveMessage& m : live.messages()) std::fprintf(stderr, "  %s\n", m.describe().c_str());
                 return false;
             }
             const Clock::time_point swapped = Clock::now();
@@ -236,7 +236,7 @@ bool run(int saves) {
                 const Clock::time_point saved = Clock::now();
                 if (!live.waitForRebuild(demo, std::chrono::seconds(60))) {
                     std::fprintf(stderr, "%s: no rebuild\n", edit.file);
-                    for (const LiveShaderMessage& m : live.messages()) std::fprintf(stderr, "  %s\n", m.describe().c_str());
+                    for (const LiveMessage& m : live.messages()) std::fprintf(stderr, "  %s\n", m.describe().c_str());
                     return false;
                 }
                 const Clock::time_point rebuilt = Clock::now();

@@ -22,7 +22,7 @@
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
 #include "platform/platform.h"
-#include "studio/transport.h"
+#include "studio/transport/transport.h"
 
 namespace {
 

@@ -31,6 +31,21 @@ set(allowed_benchmarks "app;studio;tools;demo;scenes;effects;text;timeline;asset
 # The timeline names catalogue images through this one GL-free header.
 set(allowed_headers_timeline "assets/catalogue_texture.h")
 
+# Inside studio/ the folders by concern depend one way too: app/ (the loop,
+# the keymap, the command line) puts the others together and nothing
+# includes it; the inspector shows what the profile measures; the profile's
+# lane draws in the strip; the session file keeps the strip's markers and the
+# transport's loop.
+set(studio_folders app inspector profile strip views live session transport)
+set(allowed_studio_app "inspector;profile;strip;views;live;session;transport")
+set(allowed_studio_inspector "profile;transport")
+set(allowed_studio_profile "strip;transport")
+set(allowed_studio_strip "transport")
+set(allowed_studio_views "")
+set(allowed_studio_live "")
+set(allowed_studio_session "strip;transport")
+set(allowed_studio_transport "")
+
 # tests/ is left out on purpose: tests reach every folder, and the platform
 # backends' tests include the libraries those backends wrap.
 set(folders core gl assets timeline text effects scenes demo audio platform png_writer app studio tools benchmarks)
@@ -52,6 +67,19 @@ foreach(folder ${folders})
           list(FIND allowed_headers_${folder} ${header} single)
           if(edge EQUAL -1 AND single EQUAL -1)
             string(APPEND problems "  ${source}: ${folder} may not depend on ${target_folder}: ${line}\n")
+          endif()
+        endif()
+        if(folder STREQUAL "studio" AND target_folder STREQUAL "studio" AND source MATCHES "^studio/([a-z_0-9]+)/"
+           AND header MATCHES "^studio/([a-z_0-9]+)/")
+          set(target_part ${CMAKE_MATCH_1})
+          string(REGEX REPLACE "^studio/([a-z_0-9]+)/.*" "\\1" part "${source}")
+          list(FIND studio_folders ${part} known_part)
+          list(FIND studio_folders ${target_part} known_target)
+          if(known_part GREATER -1 AND known_target GREATER -1 AND NOT part STREQUAL target_part)
+            list(FIND allowed_studio_${part} ${target_part} edge)
+            if(edge EQUAL -1)
+              string(APPEND problems "  ${source}: studio/${part} may not depend on studio/${target_part}: ${line}\n")
+            endif()
           endif()
         endif()
       elseif(line MATCHES "${system_header_pattern}")

@@ -10,6 +10,7 @@ Demo::Demo(GLProcLookup lookup)
     load(lookup);
     textureLoader_.load(lookup);
     passHelper_.load(lookup);
+    programSlots_ = gatherProgramSlots();
 }
 
 ScenePass Demo::scenePass() const {
@@ -25,7 +26,7 @@ ScenePass Demo::scenePass() const {
     return ScenePass{*this, programs_, targets_, textures_, fullscreen_.vertexArray, view, noiseCorners_, &unpacked_};
 }
 
-std::vector<ProgramSlot> Demo::programSlots() {
+std::vector<ProgramSlot> Demo::gatherProgramSlots() {
     std::vector<ProgramSlot> slots = sceneProgramSlots(programs_);
     for (auto owner : {textRenderer_.programSlots(), particles_.programSlots(), quadRenderer_.programSlots()}) {
         slots.insert(slots.end(), owner.begin(), owner.end());
@@ -34,16 +35,14 @@ std::vector<ProgramSlot> Demo::programSlots() {
 }
 
 std::vector<ProgramInUse> Demo::programList() const {
-    // The slots' fields are only read here.
     std::vector<ProgramInUse> list;
-    for (const ProgramSlot& slot : const_cast<Demo*>(this)->programSlots()) list.push_back({slot.source, *slot.field});
+    for (const ProgramSlot& slot : programSlots_) list.push_back({slot.source, *slot.field});
     return list;
 }
 
 void Demo::replaceProgram(size_t index, ShaderProgram program) {
-    const std::vector<ProgramSlot> slots = programSlots();
-    if (index >= slots.size()) return;
-    ShaderProgram& field = *slots[index].field;
+    if (index >= programSlots_.size()) return;
+    ShaderProgram& field = *programSlots_[index].field;
     if (field == program) return;
     if (field != 0) glDeleteProgram(field);
     field = program;

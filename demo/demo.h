@@ -62,6 +62,9 @@ public:
     // context current; without a lookup the table stays empty and only the
     // timeline may be used.
     explicit Demo(GLProcLookup lookup = nullptr);
+    // The program slots point into this Demo: it stays where it was made.
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
 
     // Builds every GPU resource, reporting each finished step (1 to 51) to
     // `progress`. The catalogue's PNG images are decoded as `imageDecoding`
@@ -142,8 +145,10 @@ private:
     friend const SceneRow& sceneRow(int sceneId);
 
     void loadingStepDone(const LoadingProgress& progress);
-    // The programs with the fields that hold them.
-    std::vector<ProgramSlot> programSlots();
+    // The programs with the fields that hold them, gathered from the
+    // renderers once, at construction (the fields stay where they are).
+    std::vector<ProgramSlot> gatherProgramSlots();
+    std::vector<ProgramSlot> programSlots_;
     // Renders the procedural noise texture into noiseTarget, and its corner
     // texture for the tubes, the first task of loading the catalogue.
     void renderNoiseTexture();

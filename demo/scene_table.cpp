@@ -3,6 +3,12 @@
 #include "demo/demo.h"
 #include "timeline/scene_clocks.h"
 
+const char* sceneName(int sceneId) {
+    static const char* const names[sceneCount + 1] = {"(none)",  "tunnels", "zoom",    "tubes",
+                                                      "metaballs", "spheres", "lattice", "picture"};
+    return sceneId >= 1 && sceneId <= sceneCount ? names[sceneId] : names[0];
+}
+
 const SceneRow& sceneRow(int sceneId) {
     // By scene number; row 0 stands for "no scene yet" and is never drawn.
     // Kept inside the one function the Demo lets name its layer drawing.

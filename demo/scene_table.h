@@ -41,5 +41,8 @@ struct SceneRow {
 // The row of a scene number 1 to 7.
 const SceneRow& sceneRow(int sceneId);
 
+// A short name for each scene number ("lattice"), "(none)" outside 1 to 7.
+const char* sceneName(int sceneId);
+
 // The post switches a row sets for a frame at time t.
 PostSwitches postSwitchesOf(const SceneRow& row, float t);

@@ -12,9 +12,9 @@
 #include "demo/demo.h"
 #include "gl/program_source.h"
 #include "platform/platform.h"
-#include "studio/buffer_viewer.h"
-#include "studio/held_picture.h"
-#include "studio/studio_views.h"
+#include "studio/views/view_images_gl.h"
+#include "studio/views/held_picture_gl.h"
+#include "studio/views/buffer_views_gl.h"
 #include "support/demo_gl_test.h"
 #include "timeline/camera.h"
 
@@ -33,7 +33,7 @@ protected:
         DemoGLTest::SetUp();
         held = new HeldPicture(platform::glProcAddress);
         held->resize(kWidth, kHeight);
-        viewer = new BufferViewer(platform::glProcAddress);
+        viewer = new ViewImages(platform::glProcAddress);
     }
     void TearDown() override {
         delete viewer;
@@ -85,7 +85,7 @@ protected:
     }
 
     HeldPicture* held = nullptr;
-    BufferViewer* viewer = nullptr;
+    ViewImages* viewer = nullptr;
 };
 
 TEST_F(BufferViewsGL, EachViewShowsExactlyItsTargetsImage) {
@@ -186,7 +186,7 @@ TEST_F(BufferViewsGL, ReadoutUnderThePointerIsTheTexelsValue) {
             SCOPED_TRACE(::testing::Message() << "pointer " << pointer[0] << ", " << pointer[1]);
             views.pointerAt(pointer[0], pointer[1]);
             views.show(ViewSources{demo->renderTargets(), picture(), windowWidth, windowHeight, kLattice, false, HeatMoment{}});
-            const PixelReadout& readout = views.panel().present;
+            const PixelReadout& readout = views.facts().present;
             int x = 0, y = 0;
             if (!texelUnderPointer(placement, image.width, image.height, windowHeight, pointer[0], pointer[1], x, y)) {
                 EXPECT_FALSE(readout.valid);
@@ -273,13 +273,13 @@ TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws)
     auto storeAndRedraw = [&](int view) {
         views.choose(view);
         drawFrame(kLattice);
-        views.takeKey('k', false);
+        views.selection().askStore();
         show(true);
         drawFrame(kLattice);
-        views.takeKey('x', false);
+        views.selection().compareWith(Comparison::difference);
         show(true);
-        EXPECT_EQ(views.panel().comparison, Comparison::difference);
-        return views.panel().differingPixels;
+        EXPECT_EQ(views.facts().comparison, Comparison::difference);
+        return views.facts().differingPixels;
     };
     const int sceneColour = viewOf(&RenderTargets::sceneColour);
     EXPECT_EQ(storeAndRedraw(pictureView), 0);
@@ -307,15 +307,15 @@ TEST_F(BufferViewsGL, IdenticalFramesDifferNowhereAndAChangedShaderWhereItDraws)
         SCOPED_TRACE(bufferViewName(view));
         views.choose(view);
         drawFrame(kLattice);
-        views.takeKey('k', false);
+        views.selection().askStore();
         show(true);
         const std::vector<float> before = texels(imageOf(view));
         useProgram(brighter.c_str());
         drawFrame(kLattice);
-        views.takeKey('x', false);
+        views.selection().compareWith(Comparison::difference);
         show(true);
         const std::vector<float> after = texels(imageOf(view));
-        const long differing = views.panel().differingPixels;
+        const long differing = views.facts().differingPixels;
         EXPECT_GT(differing, 0);
         EXPECT_LT(differing, long(kWidth) * kHeight) << "the sky is the same";
         EXPECT_EQ(differing, differingTexels(before, after));

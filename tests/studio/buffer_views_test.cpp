@@ -2,7 +2,7 @@
 // window and which texel the pointer is over, the depth legend, and the view
 // keys with the stored image.
 
-#include "studio/buffer_views.h"
+#include "studio/views/buffer_views.h"
 
 #include <gtest/gtest.h>
 
@@ -146,41 +146,40 @@ TEST(BufferViews, DepthLegendLeavesOutTheNearestAndFarthestHundredthOfTheHits) {
     EXPECT_TRUE(std::isfinite(depthLegendShade(12.0f, flat)));
 }
 
-TEST(BufferViews, KeysStoreFlipAndCompareTheViewTheImageCameFrom) {
+TEST(BufferViews, SelectionStoresFlipsAndComparesTheViewTheImageCameFrom) {
     ViewSelection s;
-    // Nothing stored: T and X are taken but change nothing.
-    EXPECT_TRUE(s.takeKey('t', false));
-    EXPECT_TRUE(s.takeKey('x', false));
+    // Nothing stored: a comparison changes nothing.
+    s.compareWith(Comparison::stored);
+    s.compareWith(Comparison::difference);
     EXPECT_EQ(s.comparison(), Comparison::present);
-    EXPECT_FALSE(s.takeKey('a', false)) << "not a view key";
 
-    // B twice, then K: the store waits for the caller's copy.
-    s.takeKey('b', false);
-    s.takeKey('b', false);
+    // Two steps on, then a store: the store waits for the caller's copy.
+    s.step(1);
+    s.step(1);
     EXPECT_EQ(s.view(), 2);
-    s.takeKey('k', false);
+    s.askStore();
     EXPECT_TRUE(s.storeWanted());
     EXPECT_FALSE(s.haveStored());
     s.stored();
     EXPECT_FALSE(s.storeWanted());
     EXPECT_EQ(s.storedView(), 2);
 
-    // T flips to the stored image and back; X shows the difference, T from
-    // there goes to the stored image.
-    s.takeKey('t', false);
+    // The stored image and back; the difference, and from there the
+    // stored image.
+    s.compareWith(Comparison::stored);
     EXPECT_EQ(s.comparison(), Comparison::stored);
-    s.takeKey('t', false);
+    s.compareWith(Comparison::stored);
     EXPECT_EQ(s.comparison(), Comparison::present);
-    s.takeKey('x', false);
+    s.compareWith(Comparison::difference);
     EXPECT_EQ(s.comparison(), Comparison::difference);
-    s.takeKey('t', false);
+    s.compareWith(Comparison::stored);
     EXPECT_EQ(s.comparison(), Comparison::stored);
 
-    // Another view shows its present image; T goes back to the stored view.
-    s.takeKey('b', true);
+    // Another view shows its present image; a comparison goes back to the stored view.
+    s.step(-1);
     EXPECT_EQ(s.view(), 1);
     EXPECT_EQ(s.comparison(), Comparison::present);
-    s.takeKey('t', false);
+    s.compareWith(Comparison::stored);
     EXPECT_EQ(s.view(), 2);
     EXPECT_EQ(s.comparison(), Comparison::stored);
 
@@ -188,7 +187,7 @@ TEST(BufferViews, KeysStoreFlipAndCompareTheViewTheImageCameFrom) {
     s.dropStored();
     EXPECT_FALSE(s.haveStored());
     EXPECT_EQ(s.comparison(), Comparison::present);
-    s.takeKey('x', false);
+    s.compareWith(Comparison::difference);
     EXPECT_EQ(s.comparison(), Comparison::present);
 }
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "studio/free_camera.h"
-#include "studio/studio_options.h"
+#include "studio/views/free_camera.h"
+#include "studio/app/studio_options.h"
 
 namespace {
 

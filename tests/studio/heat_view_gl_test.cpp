@@ -18,10 +18,10 @@
 #include "demo/demo.h"
 #include "gl/program_source.h"
 #include "platform/platform.h"
-#include "studio/buffer_viewer.h"
-#include "studio/heat_view.h"
-#include "studio/live_shaders.h"
-#include "studio/studio_views.h"
+#include "studio/views/view_images_gl.h"
+#include "studio/views/heat_view_gl.h"
+#include "studio/live/live_shaders_gl.h"
+#include "studio/views/buffer_views_gl.h"
 #include "support/demo_gl_test.h"
 #include "timeline/camera.h"
 
@@ -276,7 +276,7 @@ TEST_F(HeatViewGL, EveryMarchingSceneCountsWithinItsLoopsAndLeavesTheFrameAlone)
 
 TEST_F(HeatViewGL, ShowsTheCountInThePaletteAndReadsItUnderThePointer) {
     HeatView heat(platform::glProcAddress, std::string());
-    BufferViewer viewer(platform::glProcAddress);
+    ViewImages viewer(platform::glProcAddress);
     ASSERT_TRUE(heat.draw(*demo, kMetaballs, 0.0f, lookingFrom({3.0f, 4.0f, 9.0f}, {-2.0f, 3.0f, 0.0f})));
     constexpr int windowWidth = 150, windowHeight = 100;
     GLuint shownTexture = 0;
@@ -325,7 +325,7 @@ TEST_F(HeatViewGL, FollowsTheDemosProgramAndComparesBeforeAndAfter) {
         std::filesystem::copy(LiveShaders::sourceTreeRoot() + "/" + folder, copy + "/" + folder);
     }
     StudioViews views(platform::glProcAddress, copy);
-    for (int i = 0; i < firstHeatView; ++i) views.takeKey('b', false);
+    for (int i = 0; i < firstHeatView; ++i) views.selection().step(1);
     const SceneView view = lookingFrom({3.0f, 4.0f, 9.0f}, {-2.0f, 3.0f, 0.0f});
     const ViewImage picture{demo->renderTargets().sceneColour, kWidth, kHeight, false, view.fovScale,
                             view.cameraMatrix};
@@ -334,16 +334,16 @@ TEST_F(HeatViewGL, FollowsTheDemosProgramAndComparesBeforeAndAfter) {
                                HeatMoment{demo, kMetaballs, 0.0f, view}});
     };
     show(true);
-    ASSERT_EQ(views.panel().heatChannel, 0);
-    ASSERT_TRUE(views.panel().heatProblem.empty()) << views.panel().heatProblem;
+    ASSERT_EQ(views.facts().heatChannel, 0);
+    ASSERT_TRUE(views.facts().heatProblem.empty()) << views.facts().heatProblem;
     EXPECT_EQ(views.heat().buildCount(), 1);
-    const double meanBefore = views.panel().steps.mean;
+    const double meanBefore = views.facts().steps.mean;
     EXPECT_GT(meanBefore, 0.0);
-    views.takeKey('k', false);
+    views.selection().askStore();
     show(false);
-    views.takeKey('x', false);
+    views.selection().compareWith(Comparison::difference);
     show(true);
-    EXPECT_EQ(views.panel().differingPixels, 0);
+    EXPECT_EQ(views.facts().differingPixels, 0);
     EXPECT_EQ(views.heat().buildCount(), 1) << "the same program is not built again";
 
     const std::string tracer = copy + "/shaders/common/sphere_tracer.glsl";
@@ -368,8 +368,8 @@ TEST_F(HeatViewGL, FollowsTheDemosProgramAndComparesBeforeAndAfter) {
     demo->replaceProgram(index, swapped);
     show(true);
     EXPECT_EQ(views.heat().buildCount(), 2) << "built again for the Demo's new program";
-    EXPECT_GT(views.panel().differingPixels, 0);
-    EXPECT_LT(views.panel().steps.mean, meanBefore) << "a looser stop takes fewer steps";
+    EXPECT_GT(views.facts().differingPixels, 0);
+    EXPECT_LT(views.facts().steps.mean, meanBefore) << "a looser stop takes fewer steps";
     std::filesystem::remove_all(copy);
 }
 

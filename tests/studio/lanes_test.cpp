@@ -2,7 +2,7 @@
 // stepped to that frame as a seek steps it, and the keys marked on a lane are
 // those of the tracks that drive it, where they drive it.
 
-#include "studio/lanes.h"
+#include "studio/strip/lanes.h"
 
 #include <gtest/gtest.h>
 

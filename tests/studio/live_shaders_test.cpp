@@ -3,7 +3,7 @@
 // mapped to the edited line, shared blocks followed, and the ways editors
 // save ending with one compile of the latest text.
 
-#include "studio/live_shaders.h"
+#include "studio/live/live_shaders_gl.h"
 
 #include <unistd.h>
 
@@ -139,7 +139,7 @@ TEST_F(LiveShadersTest, AnErrorKeepsTheRunningProgramAndNamesTheEditedLine) {
     EXPECT_EQ(live->compileCount(), compiles + 1);
     EXPECT_EQ(lattice(), before) << "the old program keeps running";
     ASSERT_FALSE(live->messages().empty());
-    const LiveShaderMessage& first = live->messages().front();
+    const LiveMessage& first = live->messages().front();
     EXPECT_EQ(first.program, "lattice");
     EXPECT_EQ(first.file, latticeFile);
     EXPECT_EQ(first.line, 12) << first.describe();
@@ -184,7 +184,7 @@ TEST_F(LiveShadersTest, ALinkErrorKeepsTheRunningProgramAndIsReportedForTheProgr
     EXPECT_EQ(pollAfter(settle), 0);
     EXPECT_EQ(lattice(), before);
     ASSERT_FALSE(live->messages().empty());
-    for (const LiveShaderMessage& m : live->messages()) {
+    for (const LiveMessage& m : live->messages()) {
         EXPECT_EQ(m.program, "lattice");
         EXPECT_TRUE(m.file.empty()) << "a link message names no line: " << m.describe();
     }
@@ -225,7 +225,7 @@ TEST_F(LiveShadersTest, ASharedBlockRebuildsEveryProgramThatIncludesIt) {
     pollAfter(milliseconds(1));
     EXPECT_EQ(pollAfter(settle), 0);
     std::set<std::string> failing;
-    for (const LiveShaderMessage& m : live->messages()) {
+    for (const LiveMessage& m : live->messages()) {
         if (m.file == block) failing.insert(m.program);
     }
     EXPECT_EQ(failing, expected);
@@ -281,7 +281,7 @@ TEST_F(LiveShadersTest, AMissingBlockIsReportedAtItsIncludeAndWatchedUntilItRetu
     pollAfter(milliseconds(1));
     EXPECT_EQ(pollAfter(settle), 0);
     ASSERT_FALSE(live->messages().empty());
-    for (const LiveShaderMessage& m : live->messages()) {
+    for (const LiveMessage& m : live->messages()) {
         EXPECT_NE(m.text.find("cannot read " + block), std::string::npos) << m.describe();
         EXPECT_GT(m.line, 0) << m.describe();
         EXPECT_FALSE(m.file.empty()) << m.describe();
@@ -314,7 +314,7 @@ TEST_F(LiveShadersTest, ABlockThatIsNotARegularFileIsReportedWithoutWaitingOnIt)
         })) << "waited on the block";
         EXPECT_EQ(rebuilt, 0);
         ASSERT_FALSE(live->messages().empty());
-        for (const LiveShaderMessage& m : live->messages()) {
+        for (const LiveMessage& m : live->messages()) {
             EXPECT_NE(m.text.find("cannot read " + block), std::string::npos) << m.describe();
         }
         EXPECT_NE(lattice(), 0u);

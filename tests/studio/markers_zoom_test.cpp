@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "studio/markers.h"
-#include "studio/strip_zoom.h"
-#include "studio/transport.h"
+#include "studio/strip/markers.h"
+#include "studio/strip/strip_zoom.h"
+#include "studio/transport/transport.h"
 
 namespace {
 

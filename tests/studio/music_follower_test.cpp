@@ -2,7 +2,7 @@
 // a start plays from the transport's place, a pause holds, a jump (paused
 // or playing) moves, and frames that change nothing leave the music alone.
 
-#include "studio/music_follower.h"
+#include "studio/transport/music_follower.h"
 
 #include <gtest/gtest.h>
 

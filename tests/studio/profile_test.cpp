@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "studio/profile.h"
+#include "studio/profile/profile.h"
 #include "support/csv_fields.h"
-#include "studio/studio_options.h"
+#include "studio/app/studio_options.h"
 #include "timeline/production_clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // errors at the edited line, and the studio's LiveSchedule taking saves into
 // a Demo (its timeline half needs no GL context).
 
-#include "studio/live_schedule.h"
+#include "studio/live/live_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +236,7 @@ TEST(ScheduleCompilerErrors, PlacesEachErrorAndLeavesTheRestOut) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> described;
-        for (const ScheduleMessage& message : compilerErrors(c.output, tree)) described.push_back(message.describe());
+        for (const LiveMessage& message : compilerErrors(c.output, tree)) described.push_back(message.describe());
         EXPECT_EQ(described, c.described) << c.what;
     }
 }

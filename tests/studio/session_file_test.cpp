@@ -2,7 +2,7 @@
 // file that is not a readable session is reported with its line, ignored,
 // and never written over.
 
-#include "studio/session_file.h"
+#include "studio/session/session_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "studio/buffer_views.h"
-#include "studio/profile_lane.h"
-#include "studio/timeline_panel.h"
+#include "studio/views/buffer_views.h"
+#include "studio/profile/profile_ui.h"
+#include "studio/strip/strip_ui.h"
 #include "support/child_process.h"
 #include "support/window_driving.h"
 #include "support/png_file.h"

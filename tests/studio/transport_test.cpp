@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "studio/transport.h"
+#include "studio/transport/transport.h"
 #include "timeline/timeline.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "studio/windowed_average.h"
+#include "studio/profile/windowed_average.h"
 
 #include <gtest/gtest.h>
 

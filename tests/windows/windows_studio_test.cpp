@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "audio/music_player.h"
-#include "studio/transport.h"
+#include "studio/transport/transport.h"
 #include "support/child_process.h"
 #include "support/png_file.h"
 #include "support/window_driving.h"
