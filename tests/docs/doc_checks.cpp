@@ -529,45 +529,25 @@ Findings optionsMissingFromHelp(const DocPage& page, const std::map<std::string,
 }
 
 std::set<std::string> keysOfStudioHelp(const std::string& help) {
-    // The keys stand after "keys:" up to the mouse's line, as clauses
-    // separated by ';' or ',' that start with the key ("Tab the inspector",
-    // "Left/Right a beat"); words in brackets describe, they are no keys.
-    std::string block;
+    // After "keys:" every row starts two spaces in with its keys ("Left,
+    // Right", "1 to 7", "Shift+B"), then two or more spaces and the text;
+    // a wrapped text goes on further in, and the mouse's line ends the block.
+    std::set<std::string> keys;
     bool inKeys = false;
     for (const std::string& line : splitLines(help)) {
         if (startsWith(line, "keys:")) {
             inKeys = true;
-            block += line.substr(5) + " ";
-        } else if (inKeys && !line.empty() && line[0] == ' ') {
-            block += line + " ";
-        } else if (inKeys) {
-            break;
-        }
-    }
-    std::string plain;
-    int depth = 0;
-    for (char c : block) {
-        if (c == '(') ++depth;
-        if (depth == 0) plain += c == ',' ? ';' : c;
-        if (c == ')' && depth > 0) --depth;
-    }
-    std::set<std::string> keys;
-    std::istringstream clauses(plain);
-    for (std::string clause; std::getline(clauses, clause, ';');) {
-        std::vector<std::string> named;
-        for (const std::string& word : words(clause)) {
-            if (std::islower(static_cast<unsigned char>(word[0]))) break;
-            named.push_back(word);
-        }
-        bool symbols = !named.empty();
-        for (const std::string& word : named) symbols = symbols && word.size() == 1 && std::ispunct(static_cast<unsigned char>(word[0]));
-        if (symbols) {
-            for (const std::string& word : named) keys.insert(word);
             continue;
         }
-        std::string joined;
-        for (const std::string& word : named) joined += (joined.empty() ? "" : " ") + word;
-        if (!joined.empty()) addKeys(joined, keys);
+        if (!inKeys) continue;
+        if (line.size() < 3 || line[0] != ' ' || line[1] != ' ') break;
+        if (line[2] == ' ') continue;  // the text of the row above, wrapped
+        const size_t gap = line.find("  ", 2);
+        std::istringstream pieces(line.substr(2, gap == std::string::npos ? std::string::npos : gap - 2));
+        for (std::string piece; std::getline(pieces, piece, ',');) {
+            piece = trim(piece);
+            if (!piece.empty()) addKeys(piece, keys);
+        }
     }
     return keys;
 }

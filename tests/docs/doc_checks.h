@@ -63,7 +63,8 @@ Findings missingPaths(const DocPage& page, const std::set<std::string>& topFolde
 Findings optionsMissingFromHelp(const DocPage& page, const std::map<std::string, std::string>& helps,
                                 const std::set<std::string>& otherOptions);
 
-// The keys a studio --help text lists, without modifiers ("Shift+B" is B):
+// The keys a studio --help text lists, a row a line after "keys:", without
+// modifiers ("Shift+B" is B):
 // the one place that knows how --help writes its keys.
 std::set<std::string> keysOfStudioHelp(const std::string& help);
 

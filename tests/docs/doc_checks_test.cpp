@@ -114,19 +114,29 @@ TEST(DocChecks, OptionsAProgramsHelpDoesNotList) {
 TEST(DocChecks, KeysOfTheStudiosHelpAndOfTheGuidesTable) {
     const std::string help =
         "usage: kalmerion-studio [--size WxH]\n"
-        "keys: Space pause/play; Left/Right a beat, with Shift a bar; Page Up/Down a section;\n"
-        "      1-3 a scene; I/O loop in, out; F free camera (mouse, WASD, Q/E); B/Shift+B views;\n"
-        "      K store, T flip between it and the present one; [ ] markers; F12 a PNG\n"
-        "mouse on the strip: click to seek\n";
+        "  --size WxH   window size\n"
+        "keys:\n"
+        "  Space                    pause and resume\n"
+        "  Left, Right              to the previous or next beat start\n"
+        "  Shift+Left, Shift+Right  to the previous or next bar start\n"
+        "  Page Up, Page Down       to the previous or next section start\n"
+        "  1 to 3                   to the start of that scene\n"
+        "  F                        free camera: mouse look and the keys below; F again returns to the\n"
+        "                           timeline's camera\n"
+        "  B, Shift+B               the next or previous image\n"
+        "  [, ]                     to the previous or next marker\n"
+        "  F12                      write the picture\n"
+        "mouse on the strip: click to seek\n"
+        "  Q                        not a key: the mouse's block\n";
     const std::set<std::string> expected = {"Space", "Left", "Right", "Page Up", "Page Down", "1", "2", "3",
-                                            "I", "O", "F", "B", "K", "T", "[", "]", "F12"};
+                                            "F", "B", "[", "]", "F12"};
     EXPECT_EQ(keysOfStudioHelp(help), expected);
 
     const std::string guide =
         "| mouse | |\n|---|---|\n| wheel | zoom |\n\n"
         "| key | |\n|---|---|\n| Space | pause |\n| Left, Right | a beat |\n| Shift+Left, Shift+Right | a bar |\n"
-        "| Page Up, Page Down | a section |\n| 1 to 3 | a scene |\n| I, O | loop |\n| F | free camera |\n"
-        "| B, Shift+B | views |\n| K | store |\n| T | flip |\n| `[`, `]` | markers |\n| F12 | a PNG |\n";
+        "| Page Up, Page Down | a section |\n| 1 to 3 | a scene |\n| F | free camera |\n"
+        "| B, Shift+B | views |\n| `[`, `]` | markers |\n| F12 | a PNG |\n";
     EXPECT_EQ(keysOfGuideTable(guide), expected);
 }
 
