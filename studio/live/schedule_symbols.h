@@ -1,0 +1,7 @@
+#pragma once
+
+// What a schedule module exports, by the names its loaders look up (the
+// studio, and the checker that runs a module before the studio takes it):
+// the layout stamp it was built for, and its own ScheduleCode.
+constexpr const char* scheduleStampSymbol = "kalmerion_schedule_stamp";
+constexpr const char* scheduleCodeSymbol = "kalmerion_schedule_code";
