@@ -1,6 +1,7 @@
 #include "studio/live/schedule_guard.h"
 
 #include <cxxabi.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <ucontext.h>
@@ -142,9 +143,14 @@ template <typename Call>
 bool runGuarded(ScheduleGuard::State& state, const Timeline& timeline, float time, Call call) {
     state.timeline = &timeline;
     state.time = time;
-    // Saving the signal mask: the handler's signal is blocked while it
-    // runs, and the jump out of it has to unblock it again.
-    if (sigsetjmp(state.jump, 1) != 0) {
+    // The signal mask is not saved (that is a system call on every step of
+    // the timeline): the handler's own signal, blocked while it runs, is
+    // unblocked here after the jump out of it.
+    if (sigsetjmp(state.jump, 0) != 0) {
+        sigset_t handled;
+        sigemptyset(&handled);
+        sigaddset(&handled, state.signal);
+        pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
         trip(state, signalName(state.signal), std::string(), state.pc - state.range.base);
         return false;
     }
