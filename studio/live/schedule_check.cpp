@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "studio/live/schedule_symbols.h"
 #include "studio/overlay.h"
 #include "timeline/production_clock.h"
 
 namespace {
 
-constexpr const char* kCheckerName = "kalmerion-schedule-check";
-constexpr const char* kLinePrefix = "schedule-check\t";
 // addr2line reads the module's debug information; it is given this long.
 constexpr int kLookUpMilliseconds = 2000;
 
@@ -86,6 +85,7 @@ std::string ScheduleCheck::kind() const {
 std::string ScheduleCheck::describe() const {
     std::string line = kind();
     if (result == Result::refused || result == Result::notRun || result == Result::clean) return line;
+    if (result == Result::timeOut && !what.empty()) return line + " (" + what + ")";
     if (seconds < 0.0) {
         line += " at the schedule's start";
     } else {
@@ -106,7 +106,7 @@ ScheduleMessage ScheduleCheck::message() const { return ScheduleMessage{file, fi
 
 ScheduleCheck parseScheduleCheck(const std::string& output) {
     ScheduleCheck check;
-    const size_t start = output.find(kLinePrefix);
+    const size_t start = output.find(scheduleCheckLinePrefix);
     if (start == std::string::npos) {
         check.what = output.substr(0, output.find('\n'));
         return check;
@@ -130,11 +130,12 @@ ScheduleCheck parseScheduleCheck(const std::string& output) {
 }
 
 std::string scheduleCheckerPath() {
+    // Installed, the checker stands beside the studio under the name the
+    // build gave it.
     const std::string folder = platform::programFolder();
+    const std::string beside = folder + "/" + std::filesystem::path(KALMERION_SCHEDULE_CHECKER).filename().string();
     std::error_code error;
-    if (!folder.empty() && std::filesystem::is_regular_file(folder + "/" + kCheckerName, error)) {
-        return folder + "/" + kCheckerName;
-    }
+    if (!folder.empty() && std::filesystem::is_regular_file(beside, error)) return beside;
     return KALMERION_SCHEDULE_CHECKER;
 }
 
@@ -151,7 +152,9 @@ ScheduleCheck checkScheduleModule(const std::string& checker, const std::string&
     ScheduleCheck check = parseScheduleCheck(output);
     check.timeLimitMilliseconds = timeLimitMilliseconds;
     if (timedOut && check.result == ScheduleCheck::Result::notRun) {
+        // Killed from here: where it stood is not known.
         check.result = ScheduleCheck::Result::timeOut;
+        check.what = "the checker gave no answer and was ended";
     } else if (check.clean() && status != 0) {
         // A clean line but no clean end (a fault while the module unloaded):
         // not clean.

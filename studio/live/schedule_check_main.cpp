@@ -116,7 +116,8 @@ bool inModule(uintptr_t address) { return progress.module.contains(address); }
 
 // The start of a result line: the result, the frame and the module's scene.
 void begin(Line& line, const char* result) {
-    line.add("schedule-check\tresult=");
+    line.add(scheduleCheckLinePrefix);
+    line.add("result=");
     line.add(result);
     line.add("\tframe=");
     line.addNumber(progress.frame);
@@ -267,8 +268,10 @@ void refuse(const std::string& why) {
 
 // The values the drawing half reads, by name, as the module left them.
 struct Values {
-    float value[drivenValueCount + 1 + 3 + 32];
-    static constexpr int count = drivenValueCount + 1 + 3 + 32;
+    // The driven values, the field of view's scale, the camera's direction
+    // and both matrices.
+    static constexpr int count = drivenValueCount + 1 + 3 + 2 * 16;
+    float value[count];
     static std::string name(int index) {
         if (index < drivenValueCount) return drivenValueName(index);
         index -= drivenValueCount;
@@ -388,7 +391,8 @@ int main(int argc, char** argv) {
     timer = itimerval{};
     setitimer(ITIMER_REAL, &timer, nullptr);
     Line line;
-    line.add("schedule-check\tresult=clean\tframes=");
+    line.add(scheduleCheckLinePrefix);
+    line.add("result=clean\tframes=");
     line.addNumber(frames);
     line.write();
     // The module stays loaded: its code may have registered what runs at exit.
