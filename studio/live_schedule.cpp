@@ -221,7 +221,10 @@ void LiveSchedule::adopt(std::unique_ptr<ScheduleModule> module, uint64_t code) 
 bool LiveSchedule::takeFault() {
     const ScheduleFault fault = guard_.fault();
     ScheduleCheck check;
-    check.result = fault.signal.empty() ? ScheduleCheck::Result::exception : ScheduleCheck::Result::fault;
+    check.result = fault.timedOut         ? ScheduleCheck::Result::timeOut
+                   : fault.signal.empty() ? ScheduleCheck::Result::exception
+                                          : ScheduleCheck::Result::fault;
+    check.timeLimitMilliseconds = scheduleCallTimeLimitMilliseconds;
     check.signal = fault.signal;
     check.stackOverflow = fault.stackOverflow;
     check.what = fault.what;

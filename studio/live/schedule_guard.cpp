@@ -6,15 +6,24 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE};
+// The faults, and the watchdog's signal: SIGURG, which nothing of the
+// studio's uses and whose default is to be ignored, so a stray one is
+// ignored as before.
+constexpr int kWatchdogSignal = SIGURG;
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE, kWatchdogSignal};
 constexpr int kSignalCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
 
 }  // namespace
@@ -25,8 +34,16 @@ struct ScheduleGuard::State {
     ModuleRange range;
     bool tripped = false;
     ScheduleFault fault;
-    // Set only around the module's calls, on the thread that makes them.
-    volatile sig_atomic_t inside = 0;
+    // Set only around the module's calls, on the thread that makes them;
+    // the watchdog reads them (lock-free atomics, safe in a handler too).
+    std::atomic<int> inside{0};
+    std::atomic<uint64_t> calls{0};
+    std::atomic<uint64_t> overdueCall{0};  // the call the watchdog's signal is meant for
+    pthread_t owner{};
+    std::thread watchdog;
+    std::mutex stopLock;
+    std::condition_variable stopped;
+    bool stop = false;
     volatile int signal = 0;
     volatile bool stackOverflow = false;
     uintptr_t pc = 0;
@@ -78,12 +95,16 @@ int slotOf(int number) {
 void onSignal(int number, siginfo_t* info, void* context) {
     ScheduleGuard::State* state = guarded;
     const uintptr_t pc = interruptedPc(context);
-    if (state != nullptr && state->inside != 0 && state->range.contains(pc)) {
+    // The watchdog's signal is for the call it found overdue, not one that
+    // may have started since.
+    const bool meant = number != kWatchdogSignal || (state != nullptr && state->overdueCall == state->calls);
+    if (state != nullptr && meant && state->inside != 0 && state->range.contains(pc)) {
         state->inside = 0;
         state->signal = number;
         state->pc = pc;
         // A fault at the stack pointer's edge is the stack running out (the
-        // handler runs on a stack of its own).
+        // handler runs on a stack of its own). The watchdog's signal is no
+        // fault: the call ran past its time.
         const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
         const uintptr_t sp = interruptedSp(context);
         state->stackOverflow = number == SIGSEGV && address + 65536 > sp && address < sp + 65536;
@@ -100,6 +121,8 @@ void onSignal(int number, siginfo_t* info, void* context) {
     } else {
         // The default: put it back; the faulting instruction runs again
         // when this returns (a trap instruction's signal is raised anew).
+        // The watchdog's signal, ignored by default, stays ours.
+        if (number == kWatchdogSignal) return;
         sigaction(number, &before, nullptr);
         if (number == SIGTRAP) raise(number);
     }
@@ -112,6 +135,7 @@ const char* signalName(int number) {
         case SIGILL: return "SIGILL";
         case SIGTRAP: return "SIGTRAP";
         case SIGFPE: return "SIGFPE";
+        case kWatchdogSignal: return "";
         default: return "signal";
     }
 }
@@ -124,6 +148,7 @@ void trip(ScheduleGuard::State& state, std::string signal, std::string what, uin
     state.fault.scene = state.timeline != nullptr ? state.timeline->sceneId : 0;
     state.fault.offset = offset;
     state.fault.stackOverflow = state.stackOverflow;
+    state.fault.timedOut = state.signal == kWatchdogSignal;
     state.stackOverflow = false;
 }
 
@@ -154,6 +179,7 @@ bool runGuarded(ScheduleGuard::State& state, const Timeline& timeline, float tim
         trip(state, signalName(state.signal), std::string(), state.pc - state.range.base);
         return false;
     }
+    state.calls.fetch_add(1);
     state.inside = 1;
     try {
         call();
@@ -168,6 +194,30 @@ bool runGuarded(ScheduleGuard::State& state, const Timeline& timeline, float tim
     }
     state.inside = 0;
     return true;
+}
+
+// Every tick, looks whether the module's call under way is the one it saw
+// the tick before; one that lasts past the limit is interrupted (only when
+// the thread stands in the module's own code; the next tick tries again
+// otherwise).
+void watch(ScheduleGuard::State& state) {
+    constexpr auto tick = std::chrono::milliseconds(50);
+    uint64_t seen = 0;
+    std::chrono::milliseconds stuck{0};
+    std::unique_lock<std::mutex> lock(state.stopLock);
+    while (!state.stopped.wait_for(lock, tick, [&state] { return state.stop; })) {
+        const uint64_t calls = state.calls.load();
+        if (state.inside.load() == 0 || calls != seen) {
+            seen = calls;
+            stuck = std::chrono::milliseconds(0);
+            continue;
+        }
+        stuck += tick;
+        if (stuck >= std::chrono::milliseconds(scheduleCallTimeLimitMilliseconds)) {
+            state.overdueCall = calls;
+            pthread_kill(state.owner, kWatchdogSignal);
+        }
+    }
 }
 
 void guardedInit(Timeline& timeline) {
@@ -209,10 +259,19 @@ ScheduleGuard::ScheduleGuard() {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < kSignalCount; ++i) sigaction(kGuardedSignals[i], &action, &state_->previous[i]);
+    state_->owner = pthread_self();
+    State* state = state_.get();
+    state_->watchdog = std::thread([state] { watch(*state); });
 }
 
 ScheduleGuard::~ScheduleGuard() {
     if (!state_) return;
+    {
+        std::lock_guard<std::mutex> lock(state_->stopLock);
+        state_->stop = true;
+    }
+    state_->stopped.notify_all();
+    state_->watchdog.join();
     for (int i = 0; i < kSignalCount; ++i) sigaction(kGuardedSignals[i], &state_->previous[i], nullptr);
     guarded = nullptr;
     sigaltstack(&state_->previousStack, nullptr);

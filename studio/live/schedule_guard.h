@@ -19,8 +19,10 @@
 // for good. A fault outside the module's code (inside the C library, say,
 // or an abort()) is not the guard's: the handler that was there before
 // takes it, as if there were no guard, since jumping out of a library
-// call could leave its locks held. Neither is an endless loop: the grid
-// check's time limit catches loops on the grid.
+// call could leave its locks held.
+//   - a call of the module that runs past a time limit (an endless loop): a
+//     watchdog thread interrupts it with a signal, and it is left as a fault
+//     is, when the thread stands in the module's own code then.
 //
 // The handlers find the guard through one pointer of the process: one
 // guard at a time guards (the studio has one live schedule); a second
@@ -37,11 +39,16 @@
 struct ScheduleFault {
     std::string signal;   // a fault's: "SIGSEGV"; empty for an exception
     bool stackOverflow = false;
+    bool timedOut = false;  // the call ran past scheduleCallTimeLimitMilliseconds
     std::string what;     // an exception's message, or "of type int"
     float time = 0.0f;    // the time the module was stepping to
     int scene = 0;        // the scene its timeline stood in
     uint64_t offset = 0;  // the faulting instruction, as an offset into the module (0: not known)
 };
+
+// How long one call of the module's code may run while playing: a whole
+// replay from 0 takes a few milliseconds.
+constexpr int scheduleCallTimeLimitMilliseconds = 1000;
 
 class ScheduleGuard {
 public:

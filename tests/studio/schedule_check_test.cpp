@@ -137,6 +137,7 @@ constexpr OffGridSlip offGridSlips[] = {
      "a bad memory access (SIGSEGV)"},
     {"trap", "if (t > 0.011f && t < 0.019f) __builtin_trap();", "a trap (SIGILL)"},
     {"throw 42", "if (t > 0.011f && t < 0.019f) throw 42;", "an exception of type int"},
+    {"endless loop", "if (t > 0.011f && t < 0.019f) { while (true) {} }", "no end within the time limit of 1000 ms"},
     {"stack overflow",
      "if (t > 0.011f && t < 0.019f) { struct Down { static int deeper(volatile int n) { volatile char pad[512]; "
      "pad[0] = char(n); return deeper(n + 1) + pad[0]; } }; p.trails = float(Down::deeper(0)); }",
@@ -196,7 +197,7 @@ TEST(ScheduleGuardTest, AFaultBetweenTheGridsFramesPutsTheLastGoodScheduleBackAn
             EXPECT_NE(message.text.find(std::string(slip.kind) + " in scene 3 (tubes) at 0.015 s"), std::string::npos)
                 << message.describe();
             // An exception is caught once it has left the module: it has a
-            // scene and a time, not a place.
+            // scene and a time, not a place (a loop has its place).
             if (std::string(slip.kind).find("exception") == std::string::npos) {
                 EXPECT_EQ(message.file, "timeline/scene_schedule.cpp") << message.describe();
                 EXPECT_GT(message.line, 0);
