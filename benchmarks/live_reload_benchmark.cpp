@@ -14,7 +14,9 @@
 // background first, as it does after the studio starts; each save then
 // changes a key of the lattice's camera to a new value (or the code of the
 // splines), and the figures run from the save to the new module's code in
-// the Demo and to the picture at 99.84 s drawn with it; beside them, the
+// the Demo and to the picture at 99.84 s drawn with it (the new module first
+// runs the whole seek grid in the checker, a process of its own: the check
+// column, from starting it to its verdict); beside them, the
 // processor time of the compiler and linker runs and of the replay (every
 // rasteriser thread of a software renderer counted), which say more than
 // wall times on a shared machine.
@@ -124,14 +126,14 @@ bool measureSchedule(Demo& demo, const fs::path& root, int saves) {
 
     std::printf("\nFrom a saved schedule file to the new picture at %.2f s, 1280 x 720, settle time 150 ms\n",
                 static_cast<double>(kScheduleMoment));
-    std::printf("%-30s %10s %11s %8s %8s %14s %10s %14s %16s %15s\n", "file saved", "settle ms", "compile ms",
-                "link ms", "load ms", "to code ms", "replay ms", "to picture ms", "compiler CPU ms",
+    std::printf("%-30s %10s %11s %8s %9s %8s %14s %10s %14s %16s %15s\n", "file saved", "settle ms", "compile ms",
+                "link ms", "check ms", "load ms", "to code ms", "replay ms", "to picture ms", "compiler CPU ms",
                 "replay CPU ms");
     int number = 60;
     for (const ScheduleEdit& edit : scheduleEdits) {
         const fs::path path = root / edit.file;
         const std::string original = readText(path);
-        std::vector<double> settle, compile, link, load, toCode, replay, toPicture, compilerCpu, replayCpu;
+        std::vector<double> settle, compile, link, check, load, toCode, replay, toPicture, compilerCpu, replayCpu;
         for (int save = 0; save < saves; ++save) {
             char to[128];
             std::snprintf(to, sizeof to, edit.to, number++);
@@ -164,13 +166,14 @@ bool measureSchedule(Demo& demo, const fs::path& root, int saves) {
             settle.push_back(millisecondsBetween(saved, times.buildStarted));
             compile.push_back(live.lastBuild().compileMilliseconds);
             link.push_back(live.lastBuild().linkMilliseconds);
+            check.push_back(live.lastCheck().milliseconds);
             load.push_back(millisecondsBetween(times.built, times.loaded));
             toCode.push_back(millisecondsBetween(saved, swapped));
             replay.push_back(millisecondsBetween(swapped, drawn));
             toPicture.push_back(millisecondsBetween(saved, drawn));
         }
-        std::printf("%-30s %10.0f %11.0f %8.0f %8.1f %14.0f %10.0f %14.0f %16.0f %15.0f\n", edit.label,
-                    median(settle), median(compile), median(link), median(load), median(toCode), median(replay),
+        std::printf("%-30s %10.0f %11.0f %8.0f %9.1f %8.1f %14.0f %10.0f %14.0f %16.0f %15.0f\n", edit.label,
+                    median(settle), median(compile), median(link), median(check), median(load), median(toCode), median(replay),
                     median(toPicture), median(compilerCpu), median(replayCpu));
         std::ofstream(path, std::ios::binary | std::ios::trunc) << original;
         live.waitForSwap(std::chrono::seconds(120));

@@ -117,6 +117,12 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
     install(FILES ${man_dir}/${name}.1.gz DESTINATION share/man/man1)
   endforeach()
 
+  # The studio runs a schedule module it built in this program before it
+  # takes it, and looks for it beside itself.
+  if(TARGET kalmerion-schedule-check)
+    install(TARGETS kalmerion-schedule-check RUNTIME DESTINATION ${KALMERION_INSTALL_TOOLS_DIR})
+  endif()
+
   # The demo's own manual page.
   add_custom_command(
     OUTPUT ${man_dir}/kalmerion.6.gz

@@ -294,5 +294,13 @@ void unloadModule(LoadedModule* module);
 // any thread.
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                std::string& output);
+// The same with a time limit: a program still running `timeLimitMilliseconds`
+// after it started is killed, and `timedOut` says so (the status is then -1).
+// What it wrote before is in `output`.
+int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               std::string& output, int timeLimitMilliseconds, bool& timedOut);
+// The folder of this program's executable ("" when it cannot be told): the
+// programs installed beside it are found there.
+std::string programFolder();
 
 }  // namespace platform

@@ -4,11 +4,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -68,6 +71,15 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                std::string& output) {
+    bool timedOut = false;
+    return runProgram(arguments, environment, output, -1, timedOut);
+}
+
+int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               std::string& output, int timeLimitMilliseconds, bool& timedOut) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    timedOut = false;
     output.clear();
     if (arguments.empty()) return -1;
     int pipeEnds[2];
@@ -96,6 +108,21 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
 
     char buffer[4096];
     for (;;) {
+        if (timeLimitMilliseconds >= 0) {
+            const long long left =
+                timeLimitMilliseconds -
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            pollfd readable{pipeEnds[0], POLLIN, 0};
+            const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(left)) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                // Out of time: the program goes, and whatever it started
+                // that still holds the pipe is not waited for.
+                kill(child, SIGKILL);
+                timedOut = true;
+                break;
+            }
+        }
         const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
         if (got > 0) {
             output.append(buffer, static_cast<size_t>(got));
@@ -108,7 +135,17 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
+    if (timedOut) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string programFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return std::string();
+    std::string folder = base;
+    SDL_free(base);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 }  // namespace platform

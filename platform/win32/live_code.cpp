@@ -77,6 +77,14 @@ std::string environmentBlock(const std::vector<std::string>& added) {
 
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                std::string& output) {
+    bool timedOut = false;
+    return runProgram(arguments, environment, output, -1, timedOut);
+}
+
+int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               std::string& output, int timeLimitMilliseconds, bool& timedOut) {
+    const ULONGLONG start = GetTickCount64();
+    timedOut = false;
     output.clear();
     if (arguments.empty()) return -1;
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -104,14 +112,42 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
     }
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    for (;;) {
+        if (timeLimitMilliseconds >= 0) {
+            // An anonymous pipe cannot be waited on with a time limit: look
+            // at what is there, and read only that.
+            DWORD waiting = 0;
+            if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) break;
+            if (waiting == 0) {
+                if (GetTickCount64() - start >= static_cast<ULONGLONG>(timeLimitMilliseconds)) {
+                    TerminateProcess(process.hProcess, 1);
+                    timedOut = true;
+                    break;
+                }
+                Sleep(5);
+                continue;
+            }
+        }
+        if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+        output.append(buffer, got);
+    }
     CloseHandle(readEnd);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     const bool known = GetExitCodeProcess(process.hProcess, &status) != 0;
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (timedOut) return -1;
     return known ? static_cast<int>(status) : -1;
+}
+
+std::string programFolder() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    std::string folder(path, length);
+    const size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
 }  // namespace platform

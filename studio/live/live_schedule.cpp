@@ -31,6 +31,7 @@ LiveSchedule::LiveSchedule(Demo& demo, std::string root, std::string folder, Clo
       root_(root),
       files_(std::move(root), settle),
       compiler_(std::make_unique<ScheduleCompiler>(std::move(folder))),
+      checker_(scheduleCheckerPath()),
       running_(builtCodeHash()),
       wanted_(running_) {}
 
@@ -46,7 +47,7 @@ std::vector<std::string> LiveSchedule::takeLog() {
 }
 
 bool LiveSchedule::pollAt(Clock::time_point now) {
-    bool swapped = false;
+    bool swapped = guard_.tripped() && takeFault();
     if (job_.valid() && job_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         swapped = takeBuild(job_.get());
     }
@@ -117,10 +118,19 @@ void LiveSchedule::startBuild(const ScheduleSnapshot& snapshot, bool link, Clock
     swap_.changeSeen = seen;
     swap_.buildStarted = Clock::now();
     ScheduleCompiler* compiler = compiler_.get();
-    job_ = std::async(std::launch::async, [compiler, snapshot, link] { return compiler->build(snapshot, link); });
+    const std::string checker = checker_;
+    job_ = std::async(std::launch::async, [compiler, checker, snapshot, link] {
+        CheckedScheduleBuild checked{compiler->build(snapshot, link), ScheduleCheck{}};
+        if (checked.build.ok && checked.build.linked) {
+            checked.check = checkScheduleModule(checker, checked.build.modulePath, compiler->treeFolder(),
+                                                scheduleCheckTimeLimitMilliseconds);
+        }
+        return checked;
+    });
 }
 
-bool LiveSchedule::takeBuild(ScheduleBuild build) {
+bool LiveSchedule::takeBuild(CheckedScheduleBuild checked) {
+    ScheduleBuild& build = checked.build;
     swap_.built = Clock::now();
     bool swapped = false;
     if (!build.linked) {
@@ -135,21 +145,24 @@ bool LiveSchedule::takeBuild(ScheduleBuild build) {
         messages_ = build.messages;
         report("schedule: " + changes() + " failed to build; the running schedule stays");
         for (const LiveMessage& message : messages_) report("schedule: " + message.describe());
+    } else if (!checked.check.clean()) {
+        // The module never reaches this process: it is left unloaded and
+        // its file goes.
+        ++outcomes_;
+        messages_ = {checked.check.message()};
+        report("schedule: " + messages_.front().describe() + "; the running schedule stays");
+        std::error_code ignored;
+        std::filesystem::remove(build.modulePath, ignored);
     } else {
         ++outcomes_;
+        const double lastCheckMilliseconds = checked.check.milliseconds;
         auto module = std::make_unique<ScheduleModule>();
         std::string error;
         if (!module->load(build.modulePath, error)) {
             messages_ = {{"", 0, 0, error, ""}};
             report("schedule: " + error);
         } else {
-            demo_.useScheduleCode(module->code());
-            // The old module goes once nothing runs its code.
-            std::string oldPath = module_ ? module_->path() : std::string();
-            module_ = std::move(module);
-            std::error_code ignored;
-            if (!oldPath.empty()) std::filesystem::remove(oldPath, ignored);
-            running_ = build.code;
+            adopt(std::move(module), build.code);
             messages_.clear();
             swap_.loaded = Clock::now();
             swapped = true;
@@ -160,11 +173,13 @@ bool LiveSchedule::takeBuild(ScheduleBuild build) {
             report("schedule: rebuilt after " + changes() + " changed: compiled " +
                    (compiled.empty() ? std::string("nothing") : compiled) + " in " +
                    milliseconds(build.compileMilliseconds) + ", linked in " + milliseconds(build.linkMilliseconds) +
+                   ", checked over the seek grid in " + milliseconds(lastCheckMilliseconds) +
                    ", running " + milliseconds(Milliseconds(swap_.loaded - swap_.changeSeen).count()) +
                    " after the change was seen");
         }
     }
     lastBuild_ = std::move(build);
+    if (lastBuild_.linked) lastCheck_ = std::move(checked.check);
     if (next_) {
         const ScheduleSnapshot next = *next_;
         next_.reset();
@@ -179,8 +194,68 @@ std::string LiveSchedule::changes() const {
 
 void LiveSchedule::useBuiltIn() {
     demo_.useScheduleCode(builtInScheduleCode());
+    guard_.release();
     module_.reset();
-    running_ = builtCodeHash();
+    lastGood_.reset();
+    running_ = lastGoodCode_ = builtCodeHash();
+}
+
+void LiveSchedule::adopt(std::unique_ptr<ScheduleModule> module, uint64_t code) {
+    const ScheduleCode fallback = module_ ? module_->code() : builtInScheduleCode();
+    ScheduleCode handed = module->code();
+    ModuleRange range;
+    if (findModuleRange(reinterpret_cast<const void*>(handed.update), range)) {
+        handed = guard_.guard(handed, range, fallback);
+    }
+    demo_.useScheduleCode(handed);
+    // The module before the last good one goes once nothing runs its code.
+    const std::string oldPath = lastGood_ ? lastGood_->path() : std::string();
+    lastGood_ = std::move(module_);
+    lastGoodCode_ = running_;
+    module_ = std::move(module);
+    running_ = code;
+    std::error_code ignored;
+    if (!oldPath.empty()) std::filesystem::remove(oldPath, ignored);
+}
+
+bool LiveSchedule::takeFault() {
+    const ScheduleFault fault = guard_.fault();
+    ScheduleCheck check;
+    check.result = fault.timedOut         ? ScheduleCheck::Result::timeOut
+                   : fault.signal.empty() ? ScheduleCheck::Result::exception
+                                          : ScheduleCheck::Result::fault;
+    check.timeLimitMilliseconds = scheduleCallTimeLimitMilliseconds;
+    check.signal = fault.signal;
+    check.stackOverflow = fault.stackOverflow;
+    check.what = fault.what;
+    check.seconds = static_cast<double>(fault.time);
+    check.scene = fault.scene;
+    check.offset = fault.offset;
+    if (module_ && fault.offset != 0) {
+        scheduleModulePlace(module_->path(), fault.offset, compiler_->treeFolder(), check.file, check.line);
+    }
+
+    // The last good code again, guarded in its turn (with the built-in code
+    // behind it); the module that faulted goes.
+    const std::string faultyPath = module_ ? module_->path() : std::string();
+    module_ = std::move(lastGood_);
+    running_ = lastGoodCode_;
+    lastGoodCode_ = builtCodeHash();
+    ScheduleCode handed = builtInScheduleCode();
+    ModuleRange range;
+    if (module_ && findModuleRange(reinterpret_cast<const void*>(module_->code().update), range)) {
+        handed = guard_.guard(module_->code(), range, builtInScheduleCode());
+    } else {
+        guard_.release();
+        if (module_) handed = module_->code();
+    }
+    demo_.useScheduleCode(handed);
+    std::error_code ignored;
+    if (!faultyPath.empty()) std::filesystem::remove(faultyPath, ignored);
+
+    messages_ = {check.message()};
+    report("schedule: " + messages_.front().describe() + " while playing; the last good schedule runs again");
+    return true;
 }
 
 bool LiveSchedule::waitForSwap(Clock::duration timeout) {

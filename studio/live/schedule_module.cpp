@@ -10,6 +10,7 @@
 #include "core/output_file.h"
 #include "core/regular_file.h"
 #include "platform/platform.h"
+#include "studio/live/schedule_symbols.h"
 #include "schedule_compile.h"
 #include "schedule_record.h"
 
@@ -19,10 +20,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// What the entry exports, by the names the loader looks up: the stamp, and
-// the module's own ScheduleCode.
-constexpr const char* kStampSymbol = "kalmerion_schedule_stamp";
-constexpr const char* kCodeSymbol = "kalmerion_schedule_code";
+// What the entry exports, by the names the loaders look up.
+constexpr const char* kStampSymbol = scheduleStampSymbol;
+constexpr const char* kCodeSymbol = scheduleCodeSymbol;
 // The stamp the entry reports, defined on its compile line.
 constexpr const char* kStampDefine = "KALMERION_SCHEDULE_STAMP";
 

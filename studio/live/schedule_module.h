@@ -97,9 +97,11 @@ public:
     ScheduleBuild build(const ScheduleSnapshot& snapshot, bool link);
 
     const std::string& folder() const { return folder_; }
+    // The compiler's copy of the tree: the files a module's debug
+    // information names.
+    std::string treeFolder() const { return folder_ + "/tree"; }
 
 private:
-    std::string treeFolder() const { return folder_ + "/tree"; }
     bool writeTree(const ScheduleSnapshot& snapshot, std::string& error);
 
     std::string folder_;

@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/window_driving.h"
 #include "support/png_file.h"
+#include "support/schedule_slips.h"
 #include "support/x11_screen.h"
 #include "support/text_files.h"
 
@@ -583,6 +584,87 @@ TEST_F(StudioEndToEnd, ASavedKeyShowsTheChangedSchedulesPictureAnErrorKeepsItAnd
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
     EXPECT_EQ(listing(workDir + "/cache"), ".\n./kalmerion-studio");
+}
+
+// The last line of standard error that holds `piece`.
+std::string lastLineWith(const std::string& text, const std::string& piece) {
+    const size_t at = text.rfind(piece);
+    if (at == std::string::npos) return std::string();
+    const size_t start = text.rfind('\n', at);
+    const size_t end = text.find('\n', at);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end == std::string::npos ? std::string::npos : end - (start == std::string::npos ? 0 : start + 1));
+}
+
+TEST_F(StudioEndToEnd, EachSlipInTheScheduleKeepsThePictureSaysWhatHappenedAndTheMendedFileShowsAgain) {
+    const std::string tree = copySourceTree();
+    const std::string schedule = tree + "/timeline/scene_schedule.cpp";
+    const std::string original = readText(schedule);
+    const std::string changed = readText(CHANGED_SCHEDULE);
+    ASSERT_FALSE(original.empty());
+    std::vector<uint8_t> expectedOriginal, expectedChanged;
+    unsigned width = 0, height = 0, changedWidth = 0, changedHeight = 0;
+    captureTheLatticeFrame(kWidth, kHeight, expectedOriginal, width, height);
+    captureTheLatticeFrame(kWidth, kHeight, expectedChanged, changedWidth, changedHeight, kCaptureChanged);
+    if (HasFatalFailure()) return;
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--source", tree});
+    if (HasFatalFailure()) return;
+    seekToTheLattice("space h");  // paused, bare, then 99.84 s in the lattice
+    ScreenImage shown;
+    ASSERT_LE(waitForPicture(expectedOriginal, width, height, shown), 1) << "the seek's picture never appeared";
+
+    // All slips in one session, one after another, each mended before the
+    // next: the mends go back and forth between the changed key and the
+    // original, so that each shows a picture of its own.
+    const std::string stays = "; the running schedule stays";
+    bool showingChanged = false;
+    for (const ScheduleSlip& slip : scheduleSlips) {
+        SCOPED_TRACE(slip.name);
+        int line = 0;
+        const std::string slipped = withSlip(original, slip.statement, line);
+        ASSERT_FALSE(slipped.empty()) << "no anchor for the slips in the tubes' update";
+        const int before = occurrences(studio.standardError(), stays);
+        saveText(schedule, slipped);
+        for (int attempt = 0; attempt < 240 && occurrences(studio.standardError(), stays) == before; ++attempt) {
+            sleepSeconds(0.25);
+        }
+        const std::string said = lastLineWith(studio.standardError(), stays);
+        ASSERT_EQ(occurrences(studio.standardError(), stays), before + 1) << studio.standardError();
+        EXPECT_NE(said.find(slip.kind), std::string::npos) << said;
+        EXPECT_NE(said.find(" in scene 3 (tubes) at 0.00 s"), std::string::npos) << said;
+        if (slip.atItsLine) {
+            EXPECT_NE(said.find("timeline/scene_schedule.cpp:" + std::to_string(line) + ": "), std::string::npos)
+                << said;
+        }
+        ASSERT_TRUE(studio.running()) << "the slip ended the studio: " << studio.standardError();
+        sleepSeconds(0.5);
+        EXPECT_TRUE(grabWindow().rgb == shown.rgb) << "the picture changed though the slip was refused";
+
+        if (&slip == &scheduleSlips[0]) {
+            // The overlay names the fault: a picture of it for whoever reads
+            // the run.
+            pressKey(window.id, "h");
+            sleepSeconds(1.0);
+            const std::string screenshot = workDir + "/studio-schedule-fault.ppm";
+            writePpm(grabWindow(), screenshot.c_str());
+            std::printf("the overlay naming a fault: %s\n", screenshot.c_str());
+            pressKey(window.id, "h");
+            ScreenImage bare;
+            ASSERT_LE(waitForPicture(showingChanged ? expectedChanged : expectedOriginal, width, height, bare), 1);
+        }
+
+        // Mended: the next good save is taken up as usual.
+        showingChanged = !showingChanged;
+        saveText(schedule, showingChanged ? changed : original);
+        const auto saved = std::chrono::steady_clock::now();
+        EXPECT_LE(waitForPicture(showingChanged ? expectedChanged : expectedOriginal, width, height, shown), 1)
+            << "the mended file's picture never came; stderr: " << studio.standardError();
+        std::printf("%-18s mended save to picture: %.2f s\n", slip.name,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count());
+    }
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
 
 TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineAndTheStudioRunsOn) {
