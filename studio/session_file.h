@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "studio/markers.h"
+#include "studio/preview/preview_scale.h"
 #include "studio/transport.h"
 
 struct StudioSession {
@@ -32,6 +33,7 @@ struct StudioSession {
     double viewSpan = 0.0;   // and how many; 0 when not kept
     int windowWidth = 0;     // 0 when not kept
     int windowHeight = 0;
+    PreviewSetting preview;  // the scale the picture plays at
 };
 
 // Whether two sessions differ in more than the moment (the time, playing or

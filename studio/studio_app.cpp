@@ -25,6 +25,8 @@
 #include "studio/music_follower.h"
 #include "studio/overlay.h"
 #include "studio/pass_timer.h"
+#include "studio/preview/preview_scale_gl.h"
+#include "studio/preview/preview_scale_ui.h"
 #include "studio/profile_lane.h"
 #include "studio/profile_run.h"
 #include "studio/session_file.h"
@@ -78,6 +80,7 @@ public:
     }
 
     void run();
+    void choosePreview(const PreviewSetting& setting) { preview_.choose(setting); }
 
 private:
     void handle(const platform::InputEvent& event);
@@ -131,6 +134,8 @@ private:
     StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
+    PreviewPlayer preview_{platform::glProcAddress, PreviewSetting{}};
+    bool screenshotWanted_ = false;  // F12: taken once the turn's picture has every pixel
 #if KALMERION_LIVE_SCHEDULE
     std::unique_ptr<LiveSchedule> schedule_;
 #endif
@@ -207,7 +212,7 @@ void Studio::handleKey(const platform::InputEvent& event) {
         case Key::pageDown: transport_.nextSection(); return;
         case Key::home: transport_.seekToFrame(0); return;
         case Key::tab: inspectorOn_ = !inspectorOn_; return;
-        case Key::f12: screenshot(); return;
+        case Key::f12: screenshotWanted_ = true; return;
         case Key::character: break;
         default: return;
     }
@@ -238,6 +243,8 @@ void Studio::handleKey(const platform::InputEvent& event) {
         transport_.markOut();
     } else if (c == 'l') {
         transport_.clearLoop();
+    } else if (c == 'v') {
+        preview_.choose(nextPreviewSetting(preview_.setting()));
     }
 }
 
@@ -373,6 +380,7 @@ void Studio::drawOverlays() {
     }
 #endif
     drawMessages(messages);
+    drawPreviewLabel(preview_.label());
     platform::endOverlayFrame(window_);
 }
 
@@ -385,6 +393,7 @@ StudioSession Studio::session() const {
     session.overlaysHidden = overlaysHidden_;
     session.windowWidth = screenWidth;
     session.windowHeight = screenHeight;
+    session.preview = preview_.setting();
     panel_.keepIn(session);
     return session;
 }
@@ -395,6 +404,7 @@ void Studio::resume(const StudioSession& session) {
     transport_.restoreLoopMarks(session.loop);
     inspectorOn_ = session.inspectorShown;
     overlaysHidden_ = session.overlaysHidden;
+    preview_.choose(session.preview);
     panel_.restoreFrom(session);
 }
 
@@ -456,9 +466,16 @@ void Studio::run() {
             panel_.resample(demo_.scheduleCode());
         }
 
+        // Playing may preview at a reduced size; whatever reads the frame's
+        // own pixels has every pixel, and the exact frame once back there.
+        const bool everyPixel = !transport_.playing() || views_.needsEveryPixel() || screenshotWanted_ ||
+                                (profile_ && !profile_->finished());
+        if (preview_.prepare(demo_, everyPixel, screenWidth, screenHeight)) replayWanted_ = true;
+
         const float t = transport_.frameTime();
         const bool jumped = transport_.takeJump();
         bool drew = false, replayed = false;
+        preview_.beginFrame();
         if (stepProfile()) {
             // The held picture stands over what the profile drew; the
             // moment the transport is at is replayed when the profile ends.
@@ -480,11 +497,16 @@ void Studio::run() {
             drawLive(t);
             drew = true;
         }
+        preview_.endFrame(drew);
         follower_.follow(transport_.position(), transport_.playing(), jumped);
         if (drew) {
             held_.hold();
         } else {
             held_.show();
+        }
+        if (screenshotWanted_) {
+            screenshot();
+            screenshotWanted_ = false;
         }
         // The heat views draw the moment shown again, with its camera.
         HeatMoment heat{&demo_, shown_.sceneId, t, demo_.scenePass().view};
@@ -504,6 +526,7 @@ void Studio::run() {
             timing_.seekMilliseconds = static_cast<double>(end - now);
         } else if (drew) {
             timing_.frameMilliseconds = frameTimes_.add(static_cast<double>(end - now));
+            preview_.played(static_cast<double>(end - now));
         } else {
             std::this_thread::sleep_for(kIdleWait);
         }
@@ -606,6 +629,7 @@ int runStudio(const StudioOptions& options) {
         if (musicLoad.valid()) musicLoad.get();
         Studio studio(window, demo, music, shaders ? tree : std::string(), schedule ? tree : std::string(),
                       sessionFile.get(), resuming ? &resumed : nullptr, options.profileEvery);
+        if (options.previewGiven) studio.choosePreview(options.preview);
         studio.run();
     }
     music.stop();
