@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         PreviewPicture preview(platform::glProcAddress);
         AutoPreview automatic;
         // Every program compiled by the driver on first use before measuring.
-        for (const SceneSection& section : sceneSections) demo.frame(seekFrameTime(sceneStartFrame(section.scene)) + 1.0f);
+        for (const SceneSection& section : sceneSections)
+            demo.frame(seekFrameTime(sceneStartFrame(section.scene)) + 1.0f);
 
         std::printf("Playing at %d x %d, %g s per scene and mode\n\n", width, height, seconds);
         std::vector<std::string> pictureRows, frameRows;
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
         for (size_t s = 0; s < sizeof sceneSections / sizeof sceneSections[0]; ++s) {
             const SceneSection& section = sceneSections[s];
             const double end = s + 1 < sceneCount ? sceneSections[s + 1].startBeat * productionBeatLength
-                                                   : static_cast<double>(productionEndTime);
+                                                  : static_cast<double>(productionEndTime);
             const float start = seekFrameTime(sceneStartFrame(section.scene) + seekFramesPerBeat);
             const double length = std::min(seconds, end - start - 0.5);
             Played played[kModes];

@@ -36,7 +36,8 @@ int autoPreviewDivisor(int current, double frameMs) {
     for (int divisor : kPreviewDivisors) {
         const double ratio = static_cast<double>(current) / divisor;
         const double predicted = frameMs * ratio * ratio;
-        const double allowed = divisor < current ? kPreviewFrameBudgetMs * kPreviewFinerHeadroom : kPreviewFrameBudgetMs;
+        const double allowed =
+            divisor < current ? kPreviewFrameBudgetMs * kPreviewFinerHeadroom : kPreviewFrameBudgetMs;
         if (predicted <= allowed) return divisor;
     }
     return *(std::end(kPreviewDivisors) - 1);

@@ -105,17 +105,19 @@ void PreviewPlayer::played(double milliseconds) {
         return;
     }
     const int before = auto_.divisor();
-    if (auto_.frameTook(milliseconds)) {
-        std::fprintf(stderr, "kalmerion-studio: preview auto: %s (a frame took %.0f ms at %s)\n",
-                     auto_.divisor() == 1 ? "every pixel" : ("1/" + std::to_string(auto_.divisor()) + " of each side").c_str(),
-                     milliseconds, before == 1 ? "every pixel" : ("1/" + std::to_string(before)).c_str());
-        std::fflush(stderr);
-    }
+    if (!auto_.frameTook(milliseconds)) return;
+    const auto scale = [](int divisor) {
+        return divisor == 1 ? std::string("every pixel") : "1/" + std::to_string(divisor) + " of each side";
+    };
+    std::fprintf(stderr, "kalmerion-studio: preview auto: %s (a frame took %.0f ms at %s)\n",
+                 scale(auto_.divisor()).c_str(), milliseconds, scale(before).c_str());
+    std::fflush(stderr);
 }
 
 std::string PreviewPlayer::label() const {
-    const std::string how = setting_.automatic ? " (auto)" : "";
-    if (!playing_) return "every pixel" + how + ", paused";
+    // Paused, or while the frame's own pixels are looked at, the setting has
+    // no say.
+    const std::string how = playing_ && setting_.automatic ? " (auto)" : "";
     if (!reduced()) return "every pixel" + how;
     return "preview 1/" + std::to_string(divisor()) + " of each side" + how;
 }

@@ -49,7 +49,7 @@ private:
 
     int divisor_ = 1;
     int windowWidth_ = 0, windowHeight_ = 0;
-    int width_ = 0, height_ = 0;  // the Demo's render size
+    int width_ = 0, height_ = 0;            // the Demo's render size
     GLuint framebuffer_ = 0, texture_ = 0;  // the reduced picture, copied out of the back buffer
     bool inFrame_ = false;
 };
@@ -82,7 +82,7 @@ public:
 
     int divisor() const { return picture_.divisor(); }
     bool reduced() const { return picture_.reduced(); }
-    // What the overlay shows: "preview 1/4 (auto)", "every pixel (paused)"...
+    // What the overlay shows: "preview 1/4 of each side (auto)", "every pixel"...
     std::string label() const;
 
 private:

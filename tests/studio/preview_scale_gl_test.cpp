@@ -8,8 +8,8 @@
 
 #include "core/screen_size.h"
 #include "platform/platform.h"
-#include "support/demo_gl_test.h"
 #include "studio/transport.h"
+#include "support/demo_gl_test.h"
 #include "timeline/production_clock.h"
 
 namespace {

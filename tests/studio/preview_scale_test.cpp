@@ -1,12 +1,13 @@
 // The preview scale's setting and how auto chooses, without GL.
 
 #include "studio/preview/preview_scale.h"
-#include "studio/studio_options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "studio/studio_options.h"
 
 namespace {
 
@@ -87,19 +88,19 @@ TEST(AutoPreviewDivisor, ChoosesTheFinestDivisorWhosePredictedTimeFits) {
         double ms;
         int chosen;
     } cases[] = {
-        {1, 16.0, 1},     // a GPU: every pixel
-        {1, 100.0, 1},    // on the budget
-        {1, 101.0, 2},    // just over: half
-        {1, 1330.0, 4},   // the lattice at 1280 x 720 on a software renderer: 83 ms at a quarter
-        {1, 1700.0, 8},   // 106 ms at a quarter is too slow
-        {1, 9000.0, 8},   // nothing fits: the coarsest
-        {8, 150.0, 8},    // the coarsest even when too slow
-        {4, 17.0, 2},     // 68 ms predicted at half: within the headroom
-        {4, 18.0, 4},     // 72 ms at half would leave too little room
-        {8, 4.0, 2},      // 64 ms at half, 256 at every pixel
-        {8, 1.0, 1},      // 64 ms at every pixel
-        {2, 90.0, 2},     // fits where it is; finer would not
-        {2, 120.0, 4},    // over: a quarter, 30 ms
+        {1, 16.0, 1},    // a GPU: every pixel
+        {1, 100.0, 1},   // on the budget
+        {1, 101.0, 2},   // just over: half
+        {1, 1330.0, 4},  // the lattice at 1280 x 720 on a software renderer: 83 ms at a quarter
+        {1, 1700.0, 8},  // 106 ms at a quarter is too slow
+        {1, 9000.0, 8},  // nothing fits: the coarsest
+        {8, 150.0, 8},   // the coarsest even when too slow
+        {4, 17.0, 2},    // 68 ms predicted at half: within the headroom
+        {4, 18.0, 4},    // 72 ms at half would leave too little room
+        {8, 4.0, 2},     // 64 ms at half, 256 at every pixel
+        {8, 1.0, 1},     // 64 ms at every pixel
+        {2, 90.0, 2},    // fits where it is; finer would not
+        {2, 120.0, 4},   // over: a quarter, 30 ms
     };
     for (const auto& c : cases) {
         EXPECT_EQ(autoPreviewDivisor(c.current, c.ms), c.chosen) << "at 1/" << c.current << ", " << c.ms << " ms";
