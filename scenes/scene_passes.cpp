@@ -37,13 +37,14 @@ GLuint sceneTexture(const ScenePass& pass, GLuint texture) {
 }
 
 void unpackSceneTextures(UnpackedTextures& unpacked, const CatalogueTextures& textures, GLuint vertexArray) {
-    // Loading pays for a copy before the clock starts, about 0.05 s of the
-    // renderer's time for each 1024 x 1024 image with its levels and six
-    // times that for a cube map, and it has about that much to spare in
-    // all. Only the zoom's image pays its way: it is read 24 times a
-    // pixel, and its copy saves about a third of the zoom's pass in every
-    // frame. The other images are read a few times a pixel at most and are
-    // read compressed, which gives the same values.
+    // Loading pays for a copy before the clock starts: about 0.05 s of the
+    // renderer's time for each 1024 x 1024 image with its levels, five
+    // times that for a cube map, and the start has about 0.05 s to spare
+    // in all. The zoom's image gains most: it is read 24 times a pixel, and
+    // its copy saves about a third of the zoom's pass in every frame. The
+    // rock's copy would save about a third of the tunnel's pass, the cube
+    // maps' a tenth of the spheres'; they are read compressed, which gives
+    // the same values.
     unpacked.unpack(GL_TEXTURE_2D, textures.zoomTexture, vertexArray);
 }
 
