@@ -192,7 +192,7 @@ private:
     FullscreenTriangle fullscreen_;  // fullscreenVao and its buffer
     CatalogueTextures textures_;
     // What the scene passes and the post chain read of the compressed
-    // images, copied as they first ask (scenes/unpacked_textures.h).
-    mutable UnpackedTextures unpacked_{*this};
+    // images, copied while loading (scenes/unpacked_textures.h).
+    UnpackedTextures unpacked_{*this};
     ScenePrograms programs_;
 };

@@ -33,6 +33,8 @@ bool Demo::init(const LoadingProgress& progress, const PngDecodeOptions& imageDe
     // The catalogue first renders the noise texture, then uploads the images.
     renderNoiseTexture();
     loadTextureCatalogue(textureLoader_, textures_, stepDone, catalogueImages);
+    // The copies the passes read, made here so that no frame makes any.
+    unpackSceneTextures(unpacked_, textures_, fullscreen_.vertexArray);
     stepDone();
     particles_.buildParticles();
     stepDone();

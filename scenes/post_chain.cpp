@@ -39,9 +39,9 @@ void setFrameUniforms(const GLFunctions& gl, PostPass pass, ShaderProgram progra
 GLuint textureOf(const PassInput& input, const ScenePass& scene, const PostInputs& inputs) {
     switch (input.from) {
         case PassTexture::dirt:
-            return sceneTexture(scene, GL_TEXTURE_2D, scene.textures.dirtTexture);
+            return sceneTexture(scene, scene.textures.dirtTexture);
         case PassTexture::overlay:
-            return sceneTexture(scene, GL_TEXTURE_2D, inputs.overlayTexture);
+            return sceneTexture(scene, inputs.overlayTexture);
         case PassTexture::target:
             break;
     }

@@ -32,8 +32,20 @@ void setSceneCameraUniforms(const ScenePass& pass, ShaderProgram program, float 
 
 }  // namespace
 
-GLuint sceneTexture(const ScenePass& pass, GLenum target, GLuint texture) {
-    return pass.unpacked != nullptr ? pass.unpacked->copyOf(target, texture, pass.vertexArray) : texture;
+GLuint sceneTexture(const ScenePass& pass, GLuint texture) {
+    return pass.unpacked != nullptr ? pass.unpacked->copyOf(texture) : texture;
+}
+
+void unpackSceneTextures(UnpackedTextures& unpacked, const CatalogueTextures& textures, GLuint vertexArray) {
+    // Loading pays for a copy before the clock starts: about 0.05 s of the
+    // renderer's time for each 1024 x 1024 image with its levels, five
+    // times that for a cube map, and the start has about 0.05 s to spare
+    // in all. The zoom's image gains most: it is read 24 times a pixel, and
+    // its copy saves about a third of the zoom's pass in every frame. The
+    // rock's copy would save about a third of the tunnel's pass, the cube
+    // maps' a tenth of the spheres'; they are read compressed, which gives
+    // the same values.
+    unpacked.unpack(GL_TEXTURE_2D, textures.zoomTexture, vertexArray);
 }
 
 void drawTunnelScene(const ScenePass& pass, float t) {
@@ -42,7 +54,7 @@ void drawTunnelScene(const ScenePass& pass, float t) {
     setSceneFrameUniforms(pass, program, t);
     setSceneCameraUniforms(pass, program, pass.view.trails, &pass.view.spritePosition);
     bindSampler(gl, program, "rockTexture", 0, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.rockTexture));
+                sceneTexture(pass, pass.textures.rockTexture));
     bindSampler(gl, program, "backBuffer", 1, GL_TEXTURE_2D, pass.targets.fringeColour);
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
@@ -54,7 +66,7 @@ void drawZoomScene(const ScenePass& pass, float t) {
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
     bindSampler(gl, program, "zoomTexture", 1, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.zoomTexture));
+                sceneTexture(pass, pass.textures.zoomTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -77,7 +89,7 @@ void drawMetaballScene(const ScenePass& pass, float t) {
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
     bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP,
-                sceneTexture(pass, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeA));
+                sceneTexture(pass, pass.textures.environmentCubeA));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -89,13 +101,13 @@ void drawSpheresScene(const ScenePass& pass, float t) {
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
     bindSampler(gl, program, "cubeMap1", 1, GL_TEXTURE_CUBE_MAP,
-                sceneTexture(pass, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeB));
+                sceneTexture(pass, pass.textures.environmentCubeB));
     bindSampler(gl, program, "cubeMap2", 2, GL_TEXTURE_CUBE_MAP,
-                sceneTexture(pass, GL_TEXTURE_CUBE_MAP, pass.textures.environmentCubeC));
+                sceneTexture(pass, pass.textures.environmentCubeC));
     bindSampler(gl, program, "texture1", 3, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.rockTexture));
+                sceneTexture(pass, pass.textures.rockTexture));
     bindSampler(gl, program, "texture1N", 4, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.rockNormalTexture));
+                sceneTexture(pass, pass.textures.rockNormalTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -108,9 +120,9 @@ void drawLatticeScene(const ScenePass& pass, float t) {
     setSceneCameraUniforms(pass, program, pass.view.trails, nullptr);
     bindSampler(gl, program, "backBuffer", 0, GL_TEXTURE_2D, pass.targets.fringeColour);
     bindSampler(gl, program, "texture1", 1, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.surfaceTexture));
+                sceneTexture(pass, pass.textures.surfaceTexture));
     bindSampler(gl, program, "texture1N", 2, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.surfaceNormalTexture));
+                sceneTexture(pass, pass.textures.surfaceNormalTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }
 
@@ -121,6 +133,6 @@ void drawPictureScene(const ScenePass& pass, float /*t*/) {
     setUniform(gl, program, "resolution", static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     setUniform(gl, program, "fade", pass.view.sceneFade);
     bindSampler(gl, program, "texture1", 0, GL_TEXTURE_2D,
-                sceneTexture(pass, GL_TEXTURE_2D, pass.textures.stillImageTexture));
+                sceneTexture(pass, pass.textures.stillImageTexture));
     drawScenePass(gl, pass.targets, pass.vertexArray);
 }

@@ -32,12 +32,16 @@ struct ScenePass {
     GLuint vertexArray;
     SceneView view;
     GLuint noiseCorners = 0;
-    UnpackedTextures* unpacked = nullptr;
+    const UnpackedTextures* unpacked = nullptr;
 };
 
-// What a pass binds for catalogue texture `texture` (a GL_TEXTURE_2D or a
-// GL_TEXTURE_CUBE_MAP, `target`): its RGBA8 copy where the pass has them.
-GLuint sceneTexture(const ScenePass& pass, GLenum target, GLuint texture);
+// What a pass binds for catalogue texture `texture`: its RGBA8 copy where
+// the pass has one.
+GLuint sceneTexture(const ScenePass& pass, GLuint texture);
+
+// Makes, while loading, the RGBA8 copies of the compressed catalogue images
+// that pay for themselves; the passes read the others as loaded.
+void unpackSceneTextures(UnpackedTextures& unpacked, const CatalogueTextures& textures, GLuint vertexArray);
 
 // The seven scene passes: each draws its program over the whole sceneTarget
 // with the frame's camera and parameters, for time t (the scene's own clock).

@@ -123,14 +123,17 @@ GLuint UnpackedTextures::copyCube(GLuint texture, GLuint vertexArray) {
     return copy;
 }
 
-GLuint UnpackedTextures::copyOf(GLenum target, GLuint texture, GLuint vertexArray) {
-    if (texture == 0) return texture;
+void UnpackedTextures::unpack(GLenum target, GLuint texture, GLuint vertexArray) {
+    if (texture == 0 || copyOf(texture) != texture) return;
+    const GLuint copy = makeCopy(target, texture, vertexArray);
+    if (copy != texture) copies_.push_back({texture, copy});
+}
+
+GLuint UnpackedTextures::copyOf(GLuint texture) const {
     for (const auto& known : copies_) {
         if (known.first == texture) return known.second;
     }
-    const GLuint copy = makeCopy(target, texture, vertexArray);
-    copies_.push_back({texture, copy});
-    return copy;
+    return texture;
 }
 
 GLuint UnpackedTextures::makeCopy(GLenum target, GLuint texture, GLuint vertexArray) {

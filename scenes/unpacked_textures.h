@@ -14,20 +14,24 @@
 // renderer's own decode, so the copies hold the bytes its reads of the
 // compressed texture decode, and the pictures stay the same.
 //
-// A copy is made when a pass first asks for it (all of them at start-up
-// would cost a second of the renderer's time, which a render of one moment
-// would pay for images it never reads). The compressed textures stay as
-// they are.
+// The copies are made while loading, so that nothing is made on the GPU
+// once frames run; a pass that reads an image without a copy reads the
+// compressed texture, which gives the same values, only dearer. The
+// compressed textures stay as they are.
 class UnpackedTextures {
 public:
     explicit UnpackedTextures(GLFunctions& gl) : gl_(gl) {}
 
-    // The RGBA8 copy of `texture`, a GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP
-    // (`target`), with the same levels, filters and wraps: made on the first
-    // call for it by drawing `vertexArray`, the full-screen triangle, with
-    // every binding and switch it touches given back. `texture` itself when
-    // it is 0 or not compressed.
-    GLuint copyOf(GLenum target, GLuint texture, GLuint vertexArray);
+    // Makes the RGBA8 copy of `texture`, a GL_TEXTURE_2D or
+    // GL_TEXTURE_CUBE_MAP (`target`), with the same levels, filters and
+    // wraps, by drawing `vertexArray`, the full-screen triangle, with every
+    // binding and switch it touches given back. Nothing when `texture` is 0,
+    // not compressed or copied already.
+    void unpack(GLenum target, GLuint texture, GLuint vertexArray);
+
+    // What a pass binds for `texture`: its copy when unpack made one, else
+    // `texture` itself. Makes nothing.
+    GLuint copyOf(GLuint texture) const;
 
 private:
     GLuint makeCopy(GLenum target, GLuint texture, GLuint vertexArray);

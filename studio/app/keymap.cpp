@@ -87,9 +87,14 @@ std::vector<KeyBinding> makeKeymap() {
                "take the profile of the whole production (see \"A profile of the whole production\"), a frame a "
                "turn; P again stops it",
                [](KeyTarget& t, const KeyPress&) { t.request = StudioRequest::profile; }),
+        letter('v',
+               "the preview scale while playing: auto, every pixel, 1/2, 1/4, 1/8, auto again (see \"Playing on a "
+               "slow renderer\")",
+               [](KeyTarget& t, const KeyPress&) { t.request = StudioRequest::nextPreviewScale; }),
         named(Key::f12, any,
-              "write the demo's picture as `kalmerion-TIME s.png` (for example `kalmerion-099.840s.png`) in the "
-              "working folder",
+              "write the demo's picture at every pixel as `kalmerion-TIME s.png` (for example "
+              "`kalmerion-099.840s.png`) in the working folder; while a preview plays, the moment is drawn again at "
+              "every pixel first",
               [](KeyTarget& t, const KeyPress&) { t.request = StudioRequest::screenshot; }),
         letters('b', 'b', without, kView, [](KeyTarget& t, const KeyPress&) { t.views.step(1); }),
         letters('b', 'b', with, kView, [](KeyTarget& t, const KeyPress&) { t.views.step(-1); }),

@@ -42,7 +42,7 @@ struct HeldKeys {
 
 // What the studio does itself after a key, where the key needs more than
 // the state below (a window, the GL context, the Demo).
-enum class StudioRequest { none, quit, freeCamera, printCamera, profile, screenshot };
+enum class StudioRequest { none, quit, freeCamera, printCamera, profile, screenshot, nextPreviewScale };
 
 // Everything a key can reach.
 struct KeyTarget {

@@ -20,6 +20,8 @@
 #include "studio/inspector/inspector_ui.h"
 #include "studio/live/live_shaders_gl.h"
 #include "studio/live/reloader.h"
+#include "studio/preview/preview_scale_gl.h"
+#include "studio/preview/preview_scale_ui.h"
 #include "studio/profile/pass_timer_gl.h"
 #include "studio/profile/profile_run.h"
 #include "studio/profile/profile_ui.h"
@@ -73,6 +75,7 @@ public:
     }
 
     void run();
+    void choosePreview(const PreviewSetting& setting) { preview_.choose(setting); }
 
 private:
     // The loop's steps, in the order they run.
@@ -133,6 +136,8 @@ private:
     StudioSession kept_;  // the session as last kept
     double profileEvery_;
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
+    PreviewPlayer preview_{platform::glProcAddress, PreviewSetting{}};
+    bool screenshotWanted_ = false;  // F12: taken once the turn's picture has every pixel
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -236,9 +241,16 @@ void Studio::pollLive() {
 }
 
 Drawn Studio::drawOrHold(uint32_t& lastTick) {
+    // Playing may preview at a reduced size; whatever reads the frame's own
+    // pixels has every pixel, and the exact frame once back there.
+    const bool everyPixel = !transport_.playing() || views_.needsEveryPixel() || screenshotWanted_ ||
+                            (profile_ && !profile_->finished());
+    if (preview_.prepare(demo_, everyPixel, screenWidth, screenHeight)) replayWanted_ = true;
+
     const float t = transport_.frameTime();
     const bool jumped = transport_.takeJump();
     Drawn drawn;
+    preview_.beginFrame();
     if (stepProfile()) {
         // The held picture stands over what the profile drew; the moment
         // the transport is at is replayed when the profile ends.
@@ -260,11 +272,16 @@ Drawn Studio::drawOrHold(uint32_t& lastTick) {
         drawLive(t);
         drawn.drew = true;
     }
+    preview_.endFrame(drawn.drew);
     follower_.follow(transport_.position(), transport_.playing(), jumped);
     if (drawn.drew) {
         held_.hold();
     } else {
         held_.show();
+    }
+    if (screenshotWanted_) {
+        screenshot();
+        screenshotWanted_ = false;
     }
     return drawn;
 }
@@ -306,6 +323,7 @@ void Studio::drawOverlays() {
         for (const LiveMessage& message : reloader->messages()) messages.push_back(message.describe());
     }
     drawMessages(messages);
+    drawPreviewLabel(preview_.label());
     platform::endOverlayFrame(window_);
 }
 
@@ -317,6 +335,7 @@ void Studio::measure(const Drawn& drawn, uint32_t start) {
         timing_.seekMilliseconds = static_cast<double>(end - start);
     } else if (drawn.drew) {
         timing_.frameMilliseconds = frameTimes_.add(static_cast<double>(end - start));
+        preview_.played(static_cast<double>(end - start));
     } else {
         std::this_thread::sleep_for(kIdleWait);
     }
@@ -350,7 +369,8 @@ void Studio::perform(StudioRequest request) {
         case StudioRequest::freeCamera: toggleFreeCamera(); break;
         case StudioRequest::printCamera: printCamera(); break;
         case StudioRequest::profile: toggleProfile(); break;
-        case StudioRequest::screenshot: screenshot(); break;
+        case StudioRequest::screenshot: screenshotWanted_ = true; break;
+        case StudioRequest::nextPreviewScale: preview_.choose(nextPreviewSetting(preview_.setting())); break;
     }
 }
 
@@ -442,6 +462,7 @@ StudioSession Studio::session() const {
     session.overlaysHidden = switches_.overlaysHidden;
     session.windowWidth = screenWidth;
     session.windowHeight = screenHeight;
+    session.preview = preview_.setting();
     const StripKept strip = strip_.kept();
     session.markers = strip.markers;
     session.lanesShown = strip.lanesShown;
@@ -457,6 +478,7 @@ void Studio::resume(const StudioSession& session) {
     transport_.restoreLoopMarks(session.loop);
     switches_.inspector = session.inspectorShown;
     switches_.overlaysHidden = session.overlaysHidden;
+    preview_.choose(session.preview);
     StripKept strip;
     strip.markers = session.markers;
     strip.lanesShown = session.lanesShown;
@@ -575,6 +597,7 @@ int runStudio(const StudioOptions& options) {
         if (schedule) live.push_back(watchSchedule(demo, tree));
         Studio studio(window, demo, music, shaders ? tree : std::string(), std::move(live), sessionFile.get(),
                       resuming ? &resumed : nullptr, options.profileEvery);
+        if (options.previewGiven) studio.choosePreview(options.preview);
         studio.run();
     }
     music.stop();

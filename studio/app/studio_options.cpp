@@ -68,6 +68,12 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
                 return false;
             }
             options.profilePath = arguments[++i];
+        } else if (argument == "--preview") {
+            if (!hasValue || !parsePreviewSetting(arguments[++i], options.preview)) {
+                error = "--preview wants auto, 1, 2, 4 or 8";
+                return false;
+            }
+            options.previewGiven = true;
         } else if (argument == "--every") {
             if (!hasValue || !parseEvery(arguments[++i], options.profileEvery)) {
                 error = "--every wants seconds, from " + figure(1.0 / seekFramesPerSecond) + " (a frame) to " +
@@ -88,7 +94,7 @@ bool parseStudioOptions(const std::vector<std::string>& arguments, StudioOptions
 
 std::string studioUsage(const char* program) {
     return std::string("usage: ") + program +
-           " [--size WxH] [--source DIR] [--fresh] [--every SECONDS]\n"
+           " [--size WxH] [--source DIR] [--fresh] [--preview auto|1|2|4|8] [--every SECONDS]\n"
            "       " + program + " --profile FILE [--every SECONDS] [--size WxH]\n"
            "  --size WxH        window size (default: the last run's, else 1280x720); the window can be\n"
            "                    resized\n"
@@ -98,6 +104,11 @@ std::string studioUsage(const char* program) {
            "  --fresh           start at 0 with nothing of the last run's session, and keep none of this\n"
            "                    one (the session: $XDG_CONFIG_HOME/kalmerion/studio-session.txt, else\n"
            "                    under ~/.config)\n"
+           "  --preview SCALE   while playing, the demo renders at 1/SCALE of the window's width and\n"
+           "                    height and is drawn up to the window (1 every pixel, 2, 4 or 8); auto\n"
+           "                    (the default) picks the finest that keeps about ten pictures a second\n"
+           "                    and says which; paused, stepped or seeked, every pixel, exactly the\n"
+           "                    capture's frame; V steps through them (kept in the session)\n"
            "  --profile FILE    no window: render the exact frame every SECONDS (default " +
            figure(StudioOptions().profileEvery) + ") from 0 to\n"
            "                    " + figure(productionEndTime) +

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/preview/preview_scale.h"
+
 // The studio's command line.
 struct StudioOptions {
     int width = 1280;
@@ -17,6 +19,9 @@ struct StudioOptions {
     // window takes.
     std::string profilePath;
     double profileEvery = 2.0;
+    // --preview: the scale the picture plays at, in place of the session's.
+    PreviewSetting preview;
+    bool previewGiven = false;
     bool help = false;
 };
 

@@ -99,6 +99,13 @@ bool readSetting(const std::string& key, const std::string& rest, StudioSession&
         }
         return true;
     }
+    if (key == "preview") {
+        if (!parsePreviewSetting(rest, session.preview)) {
+            why = "wants auto, 1, 2, 4 or 8";
+            return false;
+        }
+        return true;
+    }
     if (key == "lane") {
         if (rest.empty()) {
             why = "names no lane";
@@ -173,6 +180,7 @@ std::string sessionText(const StudioSession& session) {
     out << "inspector-shown " << yesNo(session.inspectorShown) << '\n';
     out << "overlays-hidden " << yesNo(session.overlaysHidden) << '\n';
     out << "lanes-shown " << yesNo(session.lanesShown) << '\n';
+    out << "preview " << previewSettingText(session.preview) << '\n';
     for (const std::string& lane : session.lanes) out << "lane " << oneLineName(lane) << '\n';
     if (session.viewSpan > 0.0) out << "view " << number(session.viewStart) << ' ' << number(session.viewSpan) << '\n';
     if (session.windowWidth > 0 && session.windowHeight > 0) {

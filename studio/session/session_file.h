@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/preview/preview_scale.h"
 #include "studio/strip/markers.h"
 #include "studio/transport/transport.h"
 
@@ -32,6 +33,7 @@ struct StudioSession {
     double viewSpan = 0.0;   // and how many; 0 when not kept
     int windowWidth = 0;     // 0 when not kept
     int windowHeight = 0;
+    PreviewSetting preview;  // the scale the picture plays at
 };
 
 // Whether two sessions differ in more than the moment (the time, playing or

@@ -54,6 +54,12 @@ public:
     void show(const ViewSources& sources);
 
     const ViewFacts& facts() const { return facts_; }
+    // The views read the frame's own pixels: a buffer or heat view, a stored
+    // image compared, or a store asked for.
+    bool needsEveryPixel() const {
+        return selection_.view() != pictureView || selection_.comparison() != Comparison::present ||
+               selection_.storeWanted();
+    }
     const HeatView& heat() const { return heat_; }
 
 private:

@@ -50,13 +50,13 @@ private:
 };
 
 TEST_F(WholeFrame, TheWholeScheduleRunsWithoutGLErrorsOrNewObjects) {
-    // The first frames of every scene may settle driver state; after that,
-    // no frame creates textures, buffers, vertex arrays, framebuffers or
-    // programs (the text renderer refills its one set of buffers).
-    for (float t = 0.0f; t < 188.5f; t += 0.25f) demo->frame(t);
+    // Everything is made while loading: from the first frame on, no frame
+    // creates textures, buffers, vertex arrays, framebuffers or programs
+    // (the text renderer refills its one set of buffers), in any scene,
+    // whether the frames come four or five to the second.
     const NextNames before = probe();
-
-    // Run the schedule again, now at 5 frames a second.
+    for (float t = 0.0f; t < 188.5f; t += 0.25f) demo->frame(t);
+    demo->restart();
     for (int frame = 0; frame <= 188 * 5 + 2; ++frame) {
         demo->frame(static_cast<float>(frame) / 5.0f + 0.001f);
     }

@@ -49,9 +49,11 @@ TEST_F(UnpackedTexturesTest, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
     ASSERT_NE(dirt, 0u);
 
     UnpackedTextures unpacked(gl);
-    EXPECT_EQ(unpacked.copyOf(GL_TEXTURE_2D, white, triangle.vertexArray), white)
-        << "an uncompressed texture is read as it is";
-    EXPECT_EQ(unpacked.copyOf(GL_TEXTURE_2D, 0, triangle.vertexArray), 0u) << "a texture not made stays 0";
+    unpacked.unpack(GL_TEXTURE_2D, white, triangle.vertexArray);
+    unpacked.unpack(GL_TEXTURE_2D, 0, triangle.vertexArray);
+    EXPECT_EQ(unpacked.copyOf(white), white) << "an uncompressed texture is read as it is";
+    EXPECT_EQ(unpacked.copyOf(0), 0u) << "a texture not made stays 0";
+    EXPECT_EQ(unpacked.copyOf(dirt), dirt) << "a compressed texture not unpacked is read as it is";
 
     // Asked in the middle of a pass's set-up, the copy gives back what it touched.
     const ShaderProgram probe = buildFullscreenProgram(texturePairProbeShader);
@@ -59,7 +61,8 @@ TEST_F(UnpackedTexturesTest, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
     gl.glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, white);
     glViewport(1, 2, 30, 40);
-    const GLuint zoomCopy = unpacked.copyOf(GL_TEXTURE_2D, zoom, triangle.vertexArray);
+    unpacked.unpack(GL_TEXTURE_2D, zoom, triangle.vertexArray);
+    const GLuint zoomCopy = unpacked.copyOf(zoom);
     GLint program = 0, unit = 0, bound = 0, viewport[4] = {};
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
@@ -71,12 +74,14 @@ TEST_F(UnpackedTexturesTest, CompressedImagesBecomeEqualRgba8CopiesOthersStay) {
     EXPECT_EQ(viewport[2], 30);
     EXPECT_EQ(viewport[3], 40);
     gl.glActiveTexture(GL_TEXTURE0);
-    EXPECT_EQ(unpacked.copyOf(GL_TEXTURE_2D, zoom, triangle.vertexArray), zoomCopy) << "made once";
+    unpacked.unpack(GL_TEXTURE_2D, zoom, triangle.vertexArray);
+    EXPECT_EQ(unpacked.copyOf(zoom), zoomCopy) << "made once";
+    unpacked.unpack(GL_TEXTURE_2D, dirt, triangle.vertexArray);
 
     const struct {
         GLuint original, copy;
         int levels;
-    } pairs[] = {{zoom, zoomCopy, 7}, {dirt, unpacked.copyOf(GL_TEXTURE_2D, dirt, triangle.vertexArray), 1}};
+    } pairs[] = {{zoom, zoomCopy, 7}, {dirt, unpacked.copyOf(dirt), 1}};
     GLuint texture = 0;
     const RenderTarget out = makeTarget(64, 64, GL_RGBA32F, texture);
     for (const auto& pair : pairs) {
@@ -120,7 +125,8 @@ TEST_F(UnpackedTexturesTest, CompressedCubeMapsBecomeEqualRgba8Copies) {
     const GLuint original = loader.loadDdsCubeMap(faces, sizes);
     ASSERT_NE(original, 0u);
     UnpackedTextures unpacked(gl);
-    const GLuint copy = unpacked.copyOf(GL_TEXTURE_CUBE_MAP, original, triangle.vertexArray);
+    unpacked.unpack(GL_TEXTURE_CUBE_MAP, original, triangle.vertexArray);
+    const GLuint copy = unpacked.copyOf(original);
     ASSERT_NE(copy, original);
     GLint format = 0, minFilter = 0, originalMinFilter = 0;
     glBindTexture(GL_TEXTURE_CUBE_MAP, copy);

@@ -40,6 +40,7 @@ StudioSession aSession() {
     session.viewSpan = 12.25;
     session.windowWidth = 960;
     session.windowHeight = 540;
+    session.preview = PreviewSetting{false, 4};
     return session;
 }
 
@@ -64,6 +65,7 @@ void expectSame(const StudioSession& read, const StudioSession& written) {
     EXPECT_EQ(read.viewSpan, written.viewSpan);
     EXPECT_EQ(read.windowWidth, written.windowWidth);
     EXPECT_EQ(read.windowHeight, written.windowHeight);
+    EXPECT_EQ(read.preview, written.preview);
 }
 
 TEST(SessionFile, WrittenThenReadBackByTheNextRunMarkersAndAll) {
@@ -121,6 +123,7 @@ TEST(SessionFile, ADamagedOrForeignFileIsReportedWithItsLineIgnoredAndLeftAsItIs
         {"kalmerion-studio-session 1\ntime -3\n", "line 2"},
         {"kalmerion-studio-session 1\nwindow 10 10\n", "line 2"},
         {"kalmerion-studio-session 1\nview 3\n", "line 2"},
+        {"kalmerion-studio-session 1\npreview 3\n", "line 2: 'preview 3' wants auto, 1, 2, 4 or 8"},
         {"[Window][Inspector]\nPos=8,8\n", "line 1: '[Window][Inspector]' is not a studio session's first line"},
         {"kalmerion-studio-session 2\ntime 1\n", "line 1: a studio session of version '2', not 1"},
         {"", "line 1: the file is empty"},

@@ -157,6 +157,41 @@ TEST_F(StudioEndToEnd, FiftyTwoBarsFromHomeShowTheCapturesFrameAndHoldIt) {
     EXPECT_EQ(studio.waitForExit(60.0), 0) << "Escape did not end the studio; stderr: " << studio.standardError();
 }
 
+// Played at a quarter of each side, then paused and sent to a moment: the
+// picture is every pixel of the capture's frame again, not a preview.
+TEST_F(StudioEndToEnd, PausedAfterPlayingAtAPreviewScaleTheCapturesFrameComesBack) {
+    std::vector<uint8_t> expected;
+    unsigned width = 0, height = 0;
+    captureTheLatticeFrame(kWidth, kHeight, expected, width, height);
+    if (HasFatalFailure()) return;
+
+    startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--preview", "4"});
+    if (HasFatalFailure()) return;
+    pressKey(window.id, "h");
+    sleepSeconds(3.0);
+    // Playing at a quarter: each pixel of the picture is a block of 4 x 4.
+    const ScreenImage playing = grabWindow();
+    ASSERT_EQ(playing.width, kWidth);
+    ASSERT_EQ(playing.height, kHeight);
+    int mixedBlocks = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t at = (size_t(y) * kWidth + x) * 3, corner = (size_t(y / 4 * 4) * kWidth + x / 4 * 4) * 3;
+            for (int c = 0; c < 3; ++c) mixedBlocks += playing.rgb[at + c] != playing.rgb[corner + c];
+        }
+    }
+    EXPECT_EQ(mixedBlocks, 0) << "the picture played is not a quarter drawn up";
+    seekToTheLattice("space");
+
+    ScreenImage shown;
+    const int difference = waitForPicture(expected, width, height, shown);
+    writePpm(shown, (workDir + "/studio-preview-99.84.ppm").c_str());
+    EXPECT_LE(difference, 1) << "paused after a preview, the window differs from the capture's frame; see "
+                             << workDir << "; stderr: " << studio.standardError();
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+}
+
 // How far a window colour lies from the heat palette's curve (the stops
 // blended linearly), in 8-bit steps of the farthest channel.
 int distanceFromHeatPalette(const uint8_t* rgb) {
