@@ -20,7 +20,7 @@
 #include "demo/demo.h"
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/held_picture.h"
 #include "studio/studio_views.h"
 #include "studio/transport.h"

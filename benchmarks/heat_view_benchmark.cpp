@@ -27,7 +27,7 @@
 #include "demo/demo.h"
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/heat_view.h"
 #include "studio/held_picture.h"
 #include "studio/overlay.h"

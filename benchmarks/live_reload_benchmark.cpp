@@ -42,7 +42,7 @@
 #include "core/median.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/live_schedule.h"
 #include "studio/live_shaders.h"
 

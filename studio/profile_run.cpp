@@ -7,7 +7,7 @@
 #include "core/clocks.h"
 #include "core/screen_size.h"
 #include "demo/frame_replay.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/overlay.h"
 #include "studio/session_file.h"
 #include "studio/studio_options.h"

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "core/regular_file.h"
-#include "platform/platform.h"
+#include "platform/modules.h"
+#include "platform/processes.h"
 #include "studio/session_file.h"
 #include "schedule_compile.h"
 #include "schedule_record.h"

@@ -14,7 +14,9 @@
 #include "audio/music_player.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
+#include "platform/window.h"
 #include "studio/buffer_view_overlay.h"
 #include "studio/free_camera.h"
 #include "studio/held_picture.h"
@@ -419,8 +421,8 @@ void Studio::run() {
         const double elapsed = static_cast<double>(now - lastTick) * 0.001;
         lastTick = now;
         transport_.advance(elapsed);
-        for (platform::InputEvent event = platform::takeInputEvent(window_);
-             event.kind != platform::InputKind::none; event = platform::takeInputEvent(window_)) {
+        for (platform::InputEvent event = platform::takeEvent(window_);
+             event.kind != platform::InputKind::none; event = platform::takeEvent(window_)) {
             handle(event);
         }
         if (quit_) break;

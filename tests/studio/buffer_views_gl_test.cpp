@@ -11,7 +11,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "gl/program_source.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/buffer_viewer.h"
 #include "studio/held_picture.h"
 #include "studio/studio_views.h"

@@ -17,7 +17,7 @@
 #include "core/shader_splice.h"
 #include "demo/demo.h"
 #include "gl/program_source.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/buffer_viewer.h"
 #include "studio/heat_view.h"
 #include "studio/live_shaders.h"

@@ -1,8 +1,8 @@
-// Live code on Linux: modules through SDL's shared-object loader (dlopen with
-// every symbol bound at once, none made global), programs through
-// posix_spawn with one pipe for both output streams.
+// Child processes on Linux: posix_spawn with one pipe for both output
+// streams.
 
-#include <SDL.h>
+#include "platform/processes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,34 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/platform.h"
-
 extern char** environ;
 
 namespace platform {
-
-struct LoadedModule {
-    void* handle = nullptr;
-};
-
-LoadedModule* loadModule(const std::string& path, std::string& error) {
-    void* handle = SDL_LoadObject(path.c_str());
-    if (handle == nullptr) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    return new LoadedModule{handle};
-}
-
-void* moduleSymbol(LoadedModule* module, const char* name) {
-    return module != nullptr ? SDL_LoadFunction(module->handle, name) : nullptr;
-}
-
-void unloadModule(LoadedModule* module) {
-    if (module == nullptr) return;
-    SDL_UnloadObject(module->handle);
-    delete module;
-}
 
 namespace {
 
