@@ -6,7 +6,8 @@
 
 #include "core/screen_size.h"
 #include "app/title_clock.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/window.h"
 
 bool DemoWindow::create() {
     platform::GLWindowSettings settings;
@@ -39,7 +40,7 @@ void DemoWindow::destroy() {
     loadingScreenGL = LoadingScreenGL{};
 }
 
-bool DemoWindow::pumpMessages() { return platform::takeEvent() == platform::WindowEvent::quitRequest; }
+bool DemoWindow::pumpMessages() { return platform::takeEvent(windowHandle).kind == platform::InputKind::quit; }
 
 void DemoWindow::present() { platform::swapBuffers(windowHandle); }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/window.h"
 
 struct ModeSize {
     int32_t width;

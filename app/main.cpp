@@ -12,7 +12,7 @@
 #include "audio/music_player.h"
 #include "app/run_loop.h"
 #include "app/setup_dialog.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "demo/demo.h"
 
 namespace {

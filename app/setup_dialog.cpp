@@ -4,7 +4,8 @@
 
 #include "app/demo_window.h"
 #include "core/screen_size.h"
-#include "platform/platform.h"
+#include "platform/setup_dialog.h"
+#include "platform/window.h"
 
 void SetupDialog::open(const std::vector<platform::DisplayMode>& platformModes) {
     modes = buildDisplayModeList(platformModes);

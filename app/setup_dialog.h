@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "app/display_mode_list.h"
-#include "platform/platform.h"
+#include "platform/setup_dialog.h"
+#include "platform/window.h"
 
 struct DemoWindow;
 

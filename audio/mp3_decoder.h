@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // The MP3 decoder behind the music player, one implementation per platform
-// (libmpg123 here). Both operations read an MP3 held in memory and produce
-// 44100 Hz 16-bit little-endian stereo, whatever the file holds.
+// (libmpg123 on Linux, Windows Media on Windows). Both operations read an
+// MP3 held in memory and produce the program's one PCM format
+// (core/pcm_format.h), whatever the file holds.
 
 // The track's exact duration in seconds, from the decoder's sample count with
 // the encoder's delay and padding removed. False when the bytes hold no MP3

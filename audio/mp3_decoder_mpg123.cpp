@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audio/mp3_decoder.h"
+#include "core/pcm_format.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ off_t seekMemory(void* handle, off_t offset, int whence) {
     return target;
 }
 
-constexpr long kRate = 44100;
+constexpr long kRate = pcmSampleRate;
+// The encoding and channel flags below name the format's other half.
+static_assert(pcmChannels == 2 && pcmBitsPerSample == 16, "the decoder is asked for signed 16-bit stereo");
 
 // One decoding session over an MP3 in memory, scanned for its exact length.
 struct Decoder {
@@ -53,7 +56,7 @@ struct Decoder {
         int error = MPG123_OK;
         handle = mpg123_new(nullptr, &error);
         if (handle == nullptr) return false;
-        // 44100 Hz, 16-bit, stereo, whatever the file holds.
+        // The program's PCM format, whatever the file holds.
         mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS, 0.0);
         mpg123_param(handle, MPG123_FORCE_RATE, kRate, 0.0);
         mpg123_format_none(handle);

@@ -1,5 +1,5 @@
 // MP3 decoding on Windows: the track's duration from the Windows Media sync
-// reader, the conversion to 44100 Hz 16-bit stereo by the audio compression
+// reader, the conversion to the program's PCM format by the audio compression
 // manager (ACM), fed the raw file in blocks of 522 bytes.
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "audio/mp3_decoder.h"
+#include "core/pcm_format.h"
 #include "platform/win32/pcm_format.h"
 
 namespace {
@@ -26,8 +27,8 @@ MPEGLAYER3WAVEFORMAT mp3InputFormat() {
     MPEGLAYER3WAVEFORMAT format;
     std::memset(&format, 0, sizeof format);
     format.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
-    format.wfx.nChannels = 2;
-    format.wfx.nSamplesPerSec = 44100;
+    format.wfx.nChannels = pcmChannels;
+    format.wfx.nSamplesPerSec = pcmSampleRate;
     format.wfx.nAvgBytesPerSec = 16384;
     format.wfx.nBlockAlign = 1;
     format.wfx.wBitsPerSample = 0;

@@ -8,7 +8,7 @@
 
 #include "audio/mp3_decoder.h"
 #include "core/regular_file.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int MusicPlayer::decode(const uint8_t* bytes, size_t length) {
         return musicUndecodable;
     }
 
-    constexpr double bytesPerSecond = double(musicSampleRate * musicBytesPerSampleFrame);  // 176400
+    constexpr double bytesPerSecond = double(pcmBytesPerSecond);
     pcmBytes = static_cast<uint32_t>(bytesPerSecond * durationSeconds);
     pcmBuffer = static_cast<uint8_t*>(std::calloc(pcmBytes > 0 ? pcmBytes : 1, 1));
     if (pcmBuffer == nullptr) {

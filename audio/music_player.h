@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <future>
 
+#include "core/pcm_format.h"
+
 namespace platform {
 struct AudioPlayback;
 }
@@ -17,17 +19,16 @@ constexpr int musicUndecodable = 2;  // no MP3 stream, or no length to size a bu
 // The demo reports the music as missing when not.
 bool musicFileReadable(const char* path);
 
-// The one format of the decoded track: 44100 sample frames a second, each
-// frame a 16-bit little-endian sample for the left, then the right channel.
-constexpr uint32_t musicSampleRate = 44100;
-constexpr uint32_t musicBytesPerSampleFrame = 4;
+// The decoded track is in the program's one PCM format.
+constexpr uint32_t musicSampleRate = pcmSampleRate;
+constexpr uint32_t musicBytesPerSampleFrame = pcmBytesPerSampleFrame;
 
 // The sample frame that plays `seconds` into the track: whole frames,
 // rounded down; 0 at or before the start.
 uint32_t musicSampleFrameAt(double seconds);
 
 // The whole soundtrack, decoded before the clock starts and played as one
-// buffer of 44100 Hz 16-bit stereo PCM.
+// buffer of PCM.
 struct MusicPlayer {
     platform::AudioPlayback* waveOutHandle = nullptr;
     uint32_t pcmBytes = 0;
@@ -43,7 +44,7 @@ struct MusicPlayer {
     // silent and the demo runs on without sound.
     int load(const char* path);
 
-    // Sizes the buffer as 176400 bytes per second of the decoder's exact
+    // Sizes the buffer as pcmBytesPerSecond of the decoder's exact
     // duration, decodes from the start, keeps what fits, leaves the rest zero.
     // Any playback is stopped first: the old buffer goes.
     int decode(const uint8_t* bytes, size_t length);

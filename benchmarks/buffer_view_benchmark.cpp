@@ -20,7 +20,7 @@
 #include "demo/demo.h"
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/views/held_picture_gl.h"
 #include "studio/views/buffer_views_gl.h"
 #include "studio/transport/transport.h"

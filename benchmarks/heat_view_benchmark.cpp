@@ -27,7 +27,7 @@
 #include "demo/demo.h"
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/views/heat_view_gl.h"
 #include "studio/views/held_picture_gl.h"
 #include "demo/scene_table.h"

@@ -44,7 +44,7 @@
 #include "core/median.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/live/live_schedule.h"
 #include "studio/live/live_shaders_gl.h"
 

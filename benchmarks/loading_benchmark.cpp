@@ -27,7 +27,7 @@
 #include "demo/demo.h"
 #include "core/clocks.h"
 #include "core/median.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/screen_size.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 
 struct OffscreenBenchmark {
     int runs = 0;

@@ -22,7 +22,7 @@
 
 #include "demo/demo.h"
 #include "offscreen_benchmark.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "demo/scene_table.h"
 #include "studio/preview/preview_scale.h"
 #include "studio/preview/preview_scale_gl.h"

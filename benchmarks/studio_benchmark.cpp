@@ -21,7 +21,7 @@
 #include "demo/demo.h"
 #include "median_runs.h"
 #include "offscreen_benchmark.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/transport/transport.h"
 
 namespace {

@@ -69,7 +69,7 @@ ctest --test-dir build-fuzz --output-on-failure
 
 echo "== CPU tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMERION_SANITIZE=ON
-cmake --build build-sanitize -j "$jobs" --target cpu_tests sdl_backend_tests timeline_tests timeline_dump
+cmake --build build-sanitize -j "$jobs" --target cpu_test_programs
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
   ctest --test-dir build-sanitize -L cpu --output-on-failure -j "$jobs"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/screen_size.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "demo/demo.h"
 #include "png_writer/png_writer.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/setup_dialog.h"
 
 // A small borderless window for modal Dear ImGui screens (the setup dialog).
 // The window, its OpenGL context and the ImGui backends live here, in the

@@ -5,7 +5,7 @@
 // framebuffer is a pbuffer of the requested size. Rendering needs neither an
 // X server nor a compositor, only Mesa (a GPU's render node or llvmpipe).
 
-#include "platform/platform.h"
+#include "platform/window.h"
 
 namespace platform {
 

@@ -1,22 +1,24 @@
 #pragma once
 
-// The one PCM format the demo plays and its MP3 decoder produces:
-// 44100 Hz, 16-bit, stereo.
+// The program's one PCM format (core/pcm_format.h) as Windows describes it:
+// what wave-out plays and what the MP3 converter is asked for.
 
 #include <windows.h>
 
 #include <mmreg.h>
+
+#include "core/pcm_format.h"
 
 namespace platform {
 
 inline WAVEFORMATEX demoPcmFormat() {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
-    format.nAvgBytesPerSec = 176400;
-    format.nBlockAlign = 4;
-    format.wBitsPerSample = 16;
+    format.nChannels = pcmChannels;
+    format.nSamplesPerSec = pcmSampleRate;
+    format.nAvgBytesPerSec = pcmBytesPerSecond;
+    format.nBlockAlign = pcmBytesPerSampleFrame;
+    format.wBitsPerSample = pcmBitsPerSample;
     format.cbSize = 0;
     return format;
 }

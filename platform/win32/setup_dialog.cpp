@@ -1,9 +1,10 @@
 // Win32 backend of the setup dialog: dialog resource 100, driven by
 // setupDialogProc; every choice goes straight to the model.
 
+#include "platform/setup_dialog.h"
+
 #include <windows.h>
 
-#include "platform/platform.h"
 #include "platform/win32/setup_dialog_ids.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 class Transport;
 class TimelinePanel;

@@ -8,7 +8,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "demo/scene_table.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/profile/profile.h"
 #include "studio/profile/profile_run.h"
 #include "timeline/production_clock.h"

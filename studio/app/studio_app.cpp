@@ -14,7 +14,9 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "demo/scene_table.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
+#include "platform/window.h"
 #include "png_writer/rgb_png_file.h"
 #include "studio/app/keymap.h"
 #include "studio/inspector/inspector_ui.h"
@@ -191,8 +193,8 @@ double Studio::advanceClock(uint32_t now, uint32_t& lastTick) {
 }
 
 void Studio::takeInput() {
-    for (platform::InputEvent event = platform::takeInputEvent(window_); event.kind != platform::InputKind::none;
-         event = platform::takeInputEvent(window_)) {
+    for (platform::InputEvent event = platform::takeEvent(window_); event.kind != platform::InputKind::none;
+         event = platform::takeEvent(window_)) {
         handle(event);
     }
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/processes.h"
 #include "studio/live/schedule_symbols.h"
 #include "demo/scene_table.h"
 #include "timeline/production_clock.h"

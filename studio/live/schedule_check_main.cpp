@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/modules.h"
 #include "studio/live/module_range.h"
 #include "studio/live/schedule_symbols.h"
 #include "timeline/driven_values.h"

@@ -9,7 +9,8 @@
 
 #include "core/output_file.h"
 #include "core/regular_file.h"
-#include "platform/platform.h"
+#include "platform/modules.h"
+#include "platform/processes.h"
 #include "studio/live/schedule_symbols.h"
 #include "schedule_compile.h"
 #include "schedule_record.h"

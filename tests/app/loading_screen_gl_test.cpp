@@ -6,7 +6,7 @@
 
 #include "app/demo_window.h"
 #include "core/screen_size.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "support/loading_picture_check.h"
 #include "support/x11_screen.h"
 
@@ -94,7 +94,7 @@ TEST_P(LoadingScreenGL, ShowsOnScreenAfterEachStep) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         window.drawLoadingScreen(51);
         glFinish();
-        platform::takeEvent();
+        window.pumpMessages();
     }
     ScreenImage shot;
     ASSERT_TRUE(grabScreen(left, top, w, h, shot));

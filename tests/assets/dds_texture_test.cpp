@@ -2,7 +2,7 @@
 
 #include "assets/texture_loader.h"
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "support/dds_builder.h"
 
 namespace {

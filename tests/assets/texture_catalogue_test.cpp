@@ -12,7 +12,7 @@
 #include "assets/png_decoder.h"
 #include "embedded_images.h"
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "assets/load_texture_catalogue.h"
 #include "assets/texture_loader.h"
 #include "demo/demo.h"

@@ -11,7 +11,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 
 namespace {
 

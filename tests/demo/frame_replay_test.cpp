@@ -7,7 +7,6 @@
 #include "core/screen_size.h"
 #include "demo/frame_replay.h"
 #include "support/demo_gl_test.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/screen_size.h"
 #include "support/demo_gl_test.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "demo/demo.h"
 #include "demo/scene_table.h"
 #include "effects/quad_renderer.h"

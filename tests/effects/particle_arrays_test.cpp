@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effects/particle_system.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "support/gl_test_harness.h"
 
 namespace {

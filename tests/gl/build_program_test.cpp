@@ -8,7 +8,7 @@
 #include "demo/demo.h"
 #include "gl/program_source.h"
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
 

@@ -2,7 +2,7 @@
 
 #include "gl/fullscreen_pass.h"
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "test_shaders.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "gl/render_targets.h"
 
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "effects/projection.h"
 #include "gl/uniforms.h"
 #include "support/gl_test_harness.h"
-#include "platform/platform.h"
 #include "scene_shaders.h"
 #include "test_shaders.h"
 #include "demo/scene_table.h"

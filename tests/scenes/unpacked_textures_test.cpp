@@ -6,7 +6,7 @@
 
 #include "assets/texture_loader.h"
 #include "gl/uniforms.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "support/dds_builder.h"
 #include "support/gl_test_harness.h"
 #include "test_shaders.h"

@@ -11,7 +11,7 @@
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "gl/program_source.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/views/view_images_gl.h"
 #include "studio/views/held_picture_gl.h"
 #include "studio/views/buffer_views_gl.h"

@@ -17,7 +17,7 @@
 #include "core/shader_splice.h"
 #include "demo/demo.h"
 #include "gl/program_source.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/views/view_images_gl.h"
 #include "studio/views/heat_view_gl.h"
 #include "studio/live/live_shaders_gl.h"

@@ -24,7 +24,7 @@
 #include "support/gl_test_harness.h"
 #include "support/not_regular_files.h"
 #include "support/text_files.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/screen_size.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "studio/transport/transport.h"
 #include "support/demo_gl_test.h"
 #include "timeline/production_clock.h"

@@ -2,7 +2,7 @@
 
 #include "core/screen_size.h"
 #include "demo/demo.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "support/gl_test_harness.h"
 
 // A GL suite that shares one initialised Demo rendering at Width x Height.

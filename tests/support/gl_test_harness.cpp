@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "gl/texture_presets.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "scene_shaders.h"  // generated: the shared full-screen vertex stage
 
 GLFunctions GLTest::gl;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/screen_size.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 
 platform::GLWindow* openCaptureContext(const char* title, int width, int height) {
     screenWidth = static_cast<int16_t>(width);

@@ -8,7 +8,7 @@
 #include "timeline/production_clock.h"
 #include "demo/demo.h"
 #include "demo/frame_replay.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_status.h"
 #include "png_writer/rgb_png_file.h"

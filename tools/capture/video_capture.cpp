@@ -13,7 +13,7 @@
 #include "core/regular_file.h"
 #include "demo/demo.h"
 #include "demo/frame_replay.h"
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "tools/capture/capture_context.h"
 #include "tools/capture/capture_files.h"
 #include "tools/capture/capture_progress.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "audio/music_player.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
 #include "support/disk_audio.h"
 #include "support/mp3_fixture.h"
 

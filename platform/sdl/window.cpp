@@ -1,4 +1,8 @@
-// SDL2 backend of the platform layer.
+// SDL2 backend of the window system: the video subsystem, display modes,
+// the window and its OpenGL context (or an off-screen EGL context), the
+// clock and the message box.
+
+#include "platform/window.h"
 
 #include <SDL.h>
 
@@ -6,23 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/overlay.h"
 #include "platform/sdl/egl_offscreen.h"
-#include "platform/platform.h"
+#include "platform/sdl/window_record.h"
 
 namespace platform {
-
-struct GLWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool fullscreen = false;
-    bool filtersEvents = false;  // the events the demo never answers are dropped while it is open
-    EglOffscreen* offscreen = nullptr;  // set instead of window and context for a context without a window
-    bool overlay = false;               // ImGui runs on this window (interactive use)
-};
-
-SDL_Window* sdlWindowOf(GLWindow* window) { return window != nullptr ? window->window : nullptr; }
-void* sdlContextOf(GLWindow* window) { return window != nullptr ? window->context : nullptr; }
-bool& overlayOpenOf(GLWindow* window) { return window->overlay; }
 
 namespace {
 
@@ -102,28 +94,6 @@ bool desktopSize(int& width, int& height) {
 
 namespace {
 
-// While the demo window is open, only what it answers enters the queue: a
-// quit request, a key press, the window's close. SDL queues every pointer
-// motion (and window, focus and text event) on its own, so with one event
-// taken per frame anything else would pile up ahead of Escape.
-int keepAnsweredEvents(void* /*unused*/, SDL_Event* event) {
-    switch (event->type) {
-        case SDL_QUIT:
-        case SDL_KEYDOWN: return 1;
-        case SDL_WINDOWEVENT: return event->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
-        default: return 0;
-    }
-}
-
-void keepOnlyAnsweredEvents(bool on) {
-    if (on) {
-        SDL_SetEventFilter(keepAnsweredEvents, nullptr);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    } else {
-        SDL_SetEventFilter(nullptr, nullptr);
-    }
-}
-
 void requestContextAttributes(bool debugContext) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -171,6 +141,7 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
 
     auto* result = new GLWindow;
     result->fullscreen = settings.fullscreen;
+    result->interactive = settings.interactiveInput;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (settings.resizable && !settings.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
@@ -276,21 +247,9 @@ void* glProcAddress(const char* name) {
     return eglContextCurrent() ? eglProcAddress(name) : SDL_GL_GetProcAddress(name);
 }
 
-WindowEvent takeEvent() {
-    SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) return WindowEvent::none;
-    switch (event.type) {
-        case SDL_QUIT: return WindowEvent::quitRequest;
-        case SDL_WINDOWEVENT:
-            return event.window.event == SDL_WINDOWEVENT_CLOSE ? WindowEvent::quitRequest : WindowEvent::other;
-        case SDL_KEYDOWN: {
-            // Escape, or the Escape character typed as Ctrl+[.
-            const SDL_Keysym& key = event.key.keysym;
-            const bool escapeCharacter = key.sym == SDLK_LEFTBRACKET && (key.mod & KMOD_CTRL) != 0;
-            return key.sym == SDLK_ESCAPE || escapeCharacter ? WindowEvent::quitRequest : WindowEvent::other;
-        }
-        default: return WindowEvent::other;
-    }
+void drawableSize(GLWindow* window, int& width, int& height) {
+    width = height = 0;
+    if (window != nullptr && window->window != nullptr) SDL_GL_GetDrawableSize(window->window, &width, &height);
 }
 
 }  // namespace platform

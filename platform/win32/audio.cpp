@@ -1,7 +1,9 @@
-// Win32 backend of the audio playback: the whole track queued once on the
+// Win32 backend of audio: the whole track queued once on the
 // default wave-out device; the system plays it by itself. The studio holds
 // it (pause and restart) and moves it (a reset, then the buffer queued again
 // from the new place).
+
+#include "platform/audio.h"
 
 #include <windows.h>
 
@@ -9,7 +11,6 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
 #include "platform/win32/pcm_format.h"
 
 namespace platform {

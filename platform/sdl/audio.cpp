@@ -1,12 +1,14 @@
-// SDL2 backend of the audio playback: one buffer, played once (the studio
-// holds it and moves its position).
+// SDL2 backend of audio: one buffer, played once (the studio holds it and
+// moves its position).
+
+#include "platform/audio.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "core/pcm_format.h"
 
 namespace platform {
 
@@ -18,6 +20,9 @@ struct AudioPlayback {
 };
 
 namespace {
+
+// The start of the sample frame that holds `byte`.
+uint32_t wholeFrames(uint32_t byte) { return byte - byte % pcmBytesPerSampleFrame; }
 
 void feed(void* userdata, Uint8* stream, int length) {
     auto* playback = static_cast<AudioPlayback*>(userdata);
@@ -38,11 +43,12 @@ AudioPlayback* openAudioPlayback(const uint8_t* pcm, uint32_t bytes, const Audio
     }
     auto* playback = new AudioPlayback;
     playback->pcm = pcm;
-    playback->bytes = pcm != nullptr ? bytes & ~3u : 0;  // whole sample frames only
+    playback->bytes = pcm != nullptr ? wholeFrames(bytes) : 0;
+    static_assert(pcmBitsPerSample == 16, "SDL is asked for signed 16-bit little-endian samples");
     SDL_AudioSpec want{};
-    want.freq = 44100;
+    want.freq = pcmSampleRate;
     want.format = AUDIO_S16LSB;
-    want.channels = 2;
+    want.channels = pcmChannels;
     want.samples = 2048;
     want.callback = feed;
     want.userdata = playback;
@@ -73,7 +79,7 @@ void holdAudioPlayback(AudioPlayback* playback, bool held) {
 
 void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset) {
     if (playback == nullptr) return;
-    const uint32_t frame = byteOffset & ~3u;
+    const uint32_t frame = wholeFrames(byteOffset);
     // The callback reads the position on the audio thread: move it between two calls.
     SDL_LockAudioDevice(playback->device);
     playback->position = frame < playback->bytes ? frame : playback->bytes;

@@ -1,8 +1,8 @@
-// Live code on Linux: modules through SDL's shared-object loader (dlopen with
-// every symbol bound at once, none made global), programs through
-// posix_spawn with one pipe for both output streams.
+// Child processes on Linux: posix_spawn with one pipe for both output
+// streams.
 
-#include <SDL.h>
+#include "platform/processes.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,34 +14,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/platform.h"
-
 extern char** environ;
 
 namespace platform {
-
-struct LoadedModule {
-    void* handle = nullptr;
-};
-
-LoadedModule* loadModule(const std::string& path, std::string& error) {
-    void* handle = SDL_LoadObject(path.c_str());
-    if (handle == nullptr) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    return new LoadedModule{handle};
-}
-
-void* moduleSymbol(LoadedModule* module, const char* name) {
-    return module != nullptr ? SDL_LoadFunction(module->handle, name) : nullptr;
-}
-
-void unloadModule(LoadedModule* module) {
-    if (module == nullptr) return;
-    SDL_UnloadObject(module->handle);
-    delete module;
-}
 
 namespace {
 
@@ -140,11 +115,15 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
 }
 
 std::string programFolder() {
-    char* base = SDL_GetBasePath();
-    if (base == nullptr) return std::string();
-    std::string folder = base;
-    SDL_free(base);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // The kernel's own link to the executable, whatever folder the program
+    // was started from or through.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    std::string folder(path, static_cast<size_t>(length));
+    const size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    folder.resize(slash == 0 ? 1 : slash);
     return folder;
 }
 

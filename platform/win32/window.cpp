@@ -1,15 +1,20 @@
-// Win32 backend of the demo window: class "OGL_CLASS", a bootstrap context to
-// reach the WGL extensions, the display-mode change for fullscreen, and an
-// OpenGL 3.3 compatibility context on the real window.
+// Win32 backend of the window system: clock, message box, display modes,
+// the window (class "OGL_CLASS", a bootstrap context to reach the WGL
+// extensions, the display-mode change for fullscreen, an OpenGL 3.3
+// compatibility context on the real window) and GL entry-point lookup. Its
+// messages are answered in input.cpp.
+
+#include "platform/window.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
-#include "platform/win32/gl_window_record.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/win32/proc_address.h"
+#include "platform/win32/window_record.h"
 
 namespace {
 
@@ -51,36 +56,6 @@ using SwapIntervalEXT = BOOL(WINAPI*)(int);
 template <typename Function>
 Function wglFunction(const char* name) {
     return reinterpret_cast<Function>(platform::usableProcAddress(reinterpret_cast<void*>(wglGetProcAddress(name))));
-}
-
-LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // An interactive window (the studio) reads every message as an event;
-    // the demo's window answers only the few below.
-    auto* record = reinterpret_cast<platform::GLWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (record != nullptr && record->interactive) {
-        LRESULT result = 0;
-        if (platform::interactiveMessage(record, message, wParam, lParam, result)) return result;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    switch (message) {
-        case WM_SYSCOMMAND:
-            // A demo is watched, not operated: no screen saver, no monitor
-            // power-off while it runs.
-            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
-            break;
-        case WM_CLOSE:
-            PostQuitMessage(0);  // the window goes with closeGLWindow, not here
-            return 0;
-        case WM_KEYDOWN:
-        case WM_CHAR:
-            if (wParam == VK_ESCAPE) {  // the key and the Escape character (27) alike
-                PostQuitMessage(0);
-                return 0;
-            }
-            break;
-        default: break;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 PIXELFORMATDESCRIPTOR classicPixelFormat() {
@@ -126,6 +101,45 @@ WglExtensions loadWglExtensions(const PIXELFORMATDESCRIPTOR& pfd) {
 
 namespace platform {
 
+// Nothing to start: the window class is registered with each window, and
+// every call below works without preparation.
+bool initialize() { return true; }
+
+// A Windows session always has its desktop.
+bool displayAvailable() { return true; }
+
+void shutdown() {}
+
+// The multimedia clock at its default resolution: no timer-period change.
+uint32_t milliseconds() { return timeGetTime(); }
+
+void showErrorMessage(const char* caption, const char* text) {
+    const size_t length = std::strlen(text);
+    std::fprintf(stderr, "%s: %s%s", caption, text, (length > 0 && text[length - 1] == '\n') ? "" : "\n");
+    std::fflush(stderr);
+    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::vector<DisplayMode> displayModes() {
+    std::vector<DisplayMode> modes;
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof mode);
+    mode.dmSize = sizeof mode;
+    for (DWORD index = 0; EnumDisplaySettingsA(nullptr, index, &mode); ++index) {
+        // 32 bits per pixel are the four-byte true-colour modes; 24-bit
+        // modes are three bytes and are never offered.
+        modes.push_back({static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight),
+                         static_cast<int>(mode.dmBitsPerPel / 8)});
+    }
+    return modes;
+}
+
+bool desktopSize(int& width, int& height) {
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+    return width > 0 && height > 0;
+}
+
 GLWindow* openGLWindow(const GLWindowSettings& settings) {
     auto* result = new GLWindow;
     result->pixelFormatDescriptor = classicPixelFormat();
@@ -133,7 +147,7 @@ GLWindow* openGLWindow(const GLWindowSettings& settings) {
     WNDCLASSA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.style = kClassStyle;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = platform::windowMessage;
     windowClass.lpszClassName = kClassName;
     // A second window of the class (a tool holding two) shares the registration.
     if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -251,7 +265,11 @@ bool currentDisplayMode(GLWindow* window, DisplayMode& mode) {
 
 void closeGLWindow(GLWindow* window) {
     if (window == nullptr) return;
-    if (window->interactive) endInteractiveUse(window);
+    if (window->interactive) {
+        // What interactive use holds goes before the window does.
+        capturePointer(window, false);
+        closeOverlay(window);
+    }
     // Messages that still arrive while it goes take the demo's path.
     if (window->windowHandle != nullptr) SetWindowLongPtrA(window->windowHandle, GWLP_USERDATA, 0);
     if (window->fullscreen) ChangeDisplaySettingsA(nullptr, 0);  // back to the registry's mode
@@ -272,6 +290,25 @@ void swapBuffers(GLWindow* window) {
 
 void setWindowTitle(GLWindow* window, const char* title) {
     if (window != nullptr) SetWindowTextA(window->windowHandle, title);
+}
+
+void drawableSize(GLWindow* window, int& width, int& height) {
+    width = height = 0;
+    RECT client;
+    if (window == nullptr || window->windowHandle == nullptr || !GetClientRect(window->windowHandle, &client)) return;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
+
+void* glProcAddress(const char* name) {
+    // wglGetProcAddress answers only for functions beyond OpenGL 1.1; the
+    // 1.1 functions are exported by opengl32.dll itself.
+    void* address = usableProcAddress(reinterpret_cast<void*>(wglGetProcAddress(name)));
+    if (address == nullptr) {
+        HMODULE library = GetModuleHandleA("opengl32.dll");
+        address = library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
+    }
+    return address;
 }
 
 }  // namespace platform

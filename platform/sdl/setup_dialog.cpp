@@ -1,13 +1,16 @@
 // The setup dialog's controls, drawn with Dear ImGui in a small borderless
 // window; what a click writes is the application's model's business.
 
+#include "platform/setup_dialog.h"
+
 #include <imgui.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "core/regular_file.h"
 #include "platform/sdl/dialog_window.h"
 
 namespace platform {
@@ -19,12 +22,26 @@ constexpr int kDialogWidth = 300;
 constexpr int kDialogHeight = 180;
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
+// A font file is a few hundred kilobytes; anything far larger is not one.
+constexpr size_t kLargestFontBytes = 16u << 20;
+
+// The dialog's typeface, read the checked way (a FIFO or device at the path
+// is refused rather than waited on); without it ImGui's built-in font stays.
+void loadDialogFont(ImGuiIO& io) {
+    std::vector<uint8_t> font;
+    if (readRegularFile(kFontPath, font, RegularFileLimit{kLargestFontBytes}) != RegularFileRead::read ||
+        font.empty()) {
+        return;
+    }
+    // The atlas keeps the bytes and frees them with ImGui's own allocator.
+    void* owned = IM_ALLOC(font.size());
+    std::memcpy(owned, font.data(), font.size());
+    io.Fonts->AddFontFromMemoryTTF(owned, static_cast<int>(font.size()), 16.0f);
+}
+
 void styleDialog() {
     ImGuiIO& io = ImGui::GetIO();
-    if (FILE* font = std::fopen(kFontPath, "rb")) {
-        std::fclose(font);
-        io.Fonts->AddFontFromFileTTF(kFontPath, 16.0f);
-    }
+    loadDialogFont(io);
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 0.0f;

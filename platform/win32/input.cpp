@@ -1,19 +1,17 @@
-// Win32 backend of the interactive part of the platform layer: every key,
-// button, motion, wheel and size message of the studio's window as an
-// event, the client size, the pointer captured through raw input for mouse
-// look, and the Dear ImGui overlay on its Win32 and OpenGL 3 backends.
+// Win32 backend of input: the window procedure, which turns every key,
+// button, motion, wheel and size message of the studio's window into an
+// event (feeding the overlay on the way) and answers the demo's window's
+// close and Escape with a quit message; the message queue; the pointer
+// captured through raw input for mouse look.
+
+#include "platform/input.h"
 
 #include <windows.h>
 
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_win32.h>
-
 #include <cctype>
 
-#include "platform/platform.h"
-#include "platform/win32/gl_window_record.h"
 #include "platform/win32/imgui_on_win32.h"
+#include "platform/win32/window_record.h"
 
 namespace platform {
 
@@ -97,8 +95,9 @@ bool rawMotion(LPARAM lParam, int& dx, int& dy) {
     return dx != 0 || dy != 0;
 }
 
-}  // namespace
-
+// The window procedure's part for an interactive window: turns the message
+// into events (and feeds the overlay). True when the message is answered,
+// with the result in `result`; otherwise the default handling follows.
 bool interactiveMessage(GLWindow* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     const HWND handle = window->windowHandle;
@@ -206,14 +205,63 @@ bool interactiveMessage(GLWindow* window, UINT message, WPARAM wParam, LPARAM lP
     return answered;
 }
 
-void endInteractiveUse(GLWindow* window) {
-    capturePointer(window, false);
-    closeOverlay(window);
+// The demo's window answers only the few messages below; the rest take the
+// default handling.
+bool demoMessage(UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            // A demo is watched, not operated: no screen saver, no monitor
+            // power-off while it runs.
+            return wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER;
+        case WM_CLOSE:
+            PostQuitMessage(0);  // the window goes with closeGLWindow, not here
+            return true;
+        case WM_KEYDOWN:
+        case WM_CHAR:
+            if (wParam == VK_ESCAPE) {  // the key and the Escape character (27) alike
+                PostQuitMessage(0);
+                return true;
+            }
+            return false;
+        default: return false;
+    }
 }
 
-InputEvent takeInputEvent(GLWindow* window) {
+// The demo's reading of the queue: one message per call, over all windows
+// and kinds; the window procedure has turned close and Escape into a quit
+// message.
+InputEvent answeredEvent() {
     InputEvent result;
-    if (window == nullptr) return result;
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return result;
+    if (message.message == WM_QUIT) {
+        result.kind = InputKind::quit;
+        return result;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    result.kind = InputKind::other;
+    return result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK windowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The record is set once the window is made; the messages of the
+    // creation itself (no input among them) take the demo's path.
+    auto* window = reinterpret_cast<GLWindow*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+    if (window != nullptr && window->interactive) {
+        LRESULT result = 0;
+        if (interactiveMessage(window, message, wParam, lParam, result)) return result;
+    } else if (demoMessage(message, wParam)) {
+        return 0;
+    }
+    return DefWindowProcA(handle, message, wParam, lParam);
+}
+
+InputEvent takeEvent(GLWindow* window) {
+    if (window == nullptr || !window->interactive) return answeredEvent();
+    InputEvent result;
     // Messages are dispatched until one of them made an event (most do
     // not: painting, timers, the non-client area), or none is left.
     MSG message;
@@ -231,14 +279,6 @@ InputEvent takeInputEvent(GLWindow* window) {
     return result;
 }
 
-void drawableSize(GLWindow* window, int& width, int& height) {
-    width = height = 0;
-    RECT client;
-    if (window == nullptr || window->windowHandle == nullptr || !GetClientRect(window->windowHandle, &client)) return;
-    width = client.right - client.left;
-    height = client.bottom - client.top;
-}
-
 void capturePointer(GLWindow* window, bool captured) {
     if (window == nullptr || window->windowHandle == nullptr || window->pointerCaptured == captured) return;
     if (captured) {
@@ -252,34 +292,6 @@ void capturePointer(GLWindow* window, bool captured) {
         window->pointerKnown = false;  // the next motion starts from wherever it is then
     }
     window->pointerCaptured = captured;
-}
-
-bool openOverlay(GLWindow* window) {
-    if (window == nullptr || window->windowHandle == nullptr) return false;
-    if (window->overlay) return true;
-    if (!startImGui(window->windowHandle)) return false;
-    ImGui::StyleColorsDark();
-    window->overlay = true;
-    return true;
-}
-
-void beginOverlayFrame(GLWindow* window) {
-    if (window == nullptr || !window->overlay) return;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplWin32_NewFrame();
-    ImGui::NewFrame();
-}
-
-void endOverlayFrame(GLWindow* window) {
-    if (window == nullptr || !window->overlay) return;
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
-
-void closeOverlay(GLWindow* window) {
-    if (window == nullptr || !window->overlay) return;
-    stopImGui();
-    window->overlay = false;
 }
 
 }  // namespace platform

@@ -1,40 +1,16 @@
-// Live code on Windows: modules through LoadLibrary, programs through
-// CreateProcess with one pipe for both output streams. The Windows studio
-// leaves the live schedule out (it needs a compiler on the user's machine);
-// this is the part of it a live schedule would stand on.
+// Child processes on Windows: CreateProcess with one pipe for both output
+// streams. The Windows studio leaves the live schedule out (it needs a
+// compiler on the user's machine); this is the part of it a live schedule
+// would stand on.
+
+#include "platform/processes.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
-
 namespace platform {
-
-struct LoadedModule {
-    HMODULE handle = nullptr;
-};
-
-LoadedModule* loadModule(const std::string& path, std::string& error) {
-    const HMODULE handle = LoadLibraryA(path.c_str());
-    if (handle == nullptr) {
-        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
-        return nullptr;
-    }
-    return new LoadedModule{handle};
-}
-
-void* moduleSymbol(LoadedModule* module, const char* name) {
-    if (module == nullptr) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(module->handle, name));
-}
-
-void unloadModule(LoadedModule* module) {
-    if (module == nullptr) return;
-    FreeLibrary(module->handle);
-    delete module;
-}
 
 namespace {
 

@@ -1,14 +1,15 @@
 #pragma once
 
-// What the Win32 backend's files share about a window: gl_window.cpp makes
-// and closes it, win32_interactive.cpp answers its messages and runs the
-// overlay on it when the studio opened it for interactive use.
+// What the Win32 backend's files share about a window: window.cpp makes and
+// closes it, input.cpp answers its messages, and overlay.cpp runs ImGui on
+// it when the studio opened it for interactive use.
 
 #include <windows.h>
 
 #include <deque>
 
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ struct GLWindow {
     int pixelFormat = 0;
 
     // Interactive use (the studio): every input message becomes an event
-    // here, in arrival order, until takeInputEvent hands it out.
+    // here, in arrival order, until takeEvent hands it out.
     bool interactive = false;
     std::deque<InputEvent> events;
     bool overlay = false;          // ImGui runs on this window
@@ -34,13 +35,9 @@ struct GLWindow {
     int pointerX = 0, pointerY = 0;
 };
 
-// The window procedure's part for an interactive window: turns the message
-// into events (and feeds the overlay). True when the message is answered,
-// with the result in `result`; otherwise the default handling follows.
-bool interactiveMessage(GLWindow* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-
-// Releases what interactive use holds (the overlay, a captured pointer)
-// before the window goes.
-void endInteractiveUse(GLWindow* window);
+// The window class's procedure (input.cpp): an interactive window's
+// messages become events, the demo's window answers close and Escape with a
+// quit message.
+LRESULT CALLBACK windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform

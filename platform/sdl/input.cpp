@@ -1,21 +1,33 @@
-// SDL2 backend of the interactive part of the platform layer: every input
-// event as the studio reads it, the drawable size, pointer capture and the
-// Dear ImGui overlay.
+// SDL2 backend of input: the window's events, in full for an interactive
+// window (fed to the overlay on the way) or as the demo's quit requests, and
+// the pointer captured in relative mode.
+
+#include "platform/input.h"
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <cctype>
 
-#include "platform/platform.h"
-#include "platform/sdl/imgui_on_sdl.h"
-#include "platform/sdl/sdl_window_access.h"
+#include "platform/sdl/window_record.h"
 
 namespace platform {
 
 namespace {
+
+// While the demo window is open, only what it answers enters the queue: a
+// quit request, a key press, the window's close. SDL queues every pointer
+// motion (and window, focus and text event) on its own, so with one event
+// taken per frame anything else would pile up ahead of Escape.
+int keepAnsweredEvents(void* /*unused*/, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN: return 1;
+        case SDL_WINDOWEVENT: return event->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+        default: return 0;
+    }
+}
 
 Key keyOf(SDL_Keycode code, char& character) {
     character = 0;
@@ -43,13 +55,26 @@ Key keyOf(SDL_Keycode code, char& character) {
     return Key::other;
 }
 
-}  // namespace
+// The demo's reading of an event: the window's close, quit, and Escape (or
+// the Escape character typed as Ctrl+[) ask to quit; nothing else matters.
+InputKind answeredKind(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: return InputKind::quit;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE ? InputKind::quit : InputKind::other;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            const bool escapeCharacter = key.sym == SDLK_LEFTBRACKET && (key.mod & KMOD_CTRL) != 0;
+            return key.sym == SDLK_ESCAPE || escapeCharacter ? InputKind::quit : InputKind::other;
+        }
+        default: return InputKind::other;
+    }
+}
 
-InputEvent takeInputEvent(GLWindow* window) {
+// The studio's reading of an event: all of it.
+InputEvent fullEvent(GLWindow* window, const SDL_Event& event) {
     InputEvent result;
-    SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) return result;
-    if (overlayOpenOf(window)) {
+    if (window->overlay) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         const ImGuiIO& io = ImGui::GetIO();
         result.overlayUsedPointer = io.WantCaptureMouse;
@@ -96,42 +121,28 @@ InputEvent takeInputEvent(GLWindow* window) {
     return result;
 }
 
-void drawableSize(GLWindow* window, int& width, int& height) {
-    width = height = 0;
-    SDL_Window* sdlWindow = sdlWindowOf(window);
-    if (sdlWindow != nullptr) SDL_GL_GetDrawableSize(sdlWindow, &width, &height);
+}  // namespace
+
+void keepOnlyAnsweredEvents(bool on) {
+    if (on) {
+        SDL_SetEventFilter(keepAnsweredEvents, nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    } else {
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+}
+
+InputEvent takeEvent(GLWindow* window) {
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return InputEvent{};
+    if (window != nullptr && window->interactive) return fullEvent(window, event);
+    InputEvent result;
+    result.kind = answeredKind(event);
+    return result;
 }
 
 void capturePointer(GLWindow* /*window*/, bool captured) {
     SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
-}
-
-bool openOverlay(GLWindow* window) {
-    SDL_Window* sdlWindow = sdlWindowOf(window);
-    if (sdlWindow == nullptr || overlayOpenOf(window)) return sdlWindow != nullptr;
-    if (!startImGui(sdlWindow, sdlContextOf(window))) return false;
-    ImGui::StyleColorsDark();
-    overlayOpenOf(window) = true;
-    return true;
-}
-
-void beginOverlayFrame(GLWindow* window) {
-    if (window == nullptr || !overlayOpenOf(window)) return;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-}
-
-void endOverlayFrame(GLWindow* window) {
-    if (window == nullptr || !overlayOpenOf(window)) return;
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
-
-void closeOverlay(GLWindow* window) {
-    if (window == nullptr || !overlayOpenOf(window)) return;
-    stopImGui();
-    overlayOpenOf(window) = false;
 }
 
 }  // namespace platform
