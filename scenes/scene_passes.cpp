@@ -46,6 +46,7 @@ void unpackSceneTextures(UnpackedTextures& unpacked, const CatalogueTextures& te
     // maps' a tenth of the spheres'; they are read compressed, which gives
     // the same values.
     unpacked.unpack(GL_TEXTURE_2D, textures.zoomTexture, vertexArray);
+    unpacked.releaseTools();
 }
 
 void drawTunnelScene(const ScenePass& pass, float t) {

@@ -180,3 +180,11 @@ GLuint UnpackedTextures::makeCopy(GLenum target, GLuint texture, GLuint vertexAr
     if (blend) glEnable(GL_BLEND);
     return copy;
 }
+
+void UnpackedTextures::releaseTools() {
+    if (program_ != 0) gl_.glDeleteProgram(program_);
+    if (cubeProgram_ != 0) gl_.glDeleteProgram(cubeProgram_);
+    if (framebuffer_ != 0) gl_.glDeleteFramebuffers(1, &framebuffer_);
+    program_ = cubeProgram_ = 0;
+    framebuffer_ = 0;
+}

@@ -29,6 +29,11 @@ public:
     // not compressed or copied already.
     void unpack(GLenum target, GLuint texture, GLuint vertexArray);
 
+    // Deletes the programs and the framebuffer the copies were drawn with,
+    // once loading made every copy it makes, so that nothing but the
+    // copies stays on the GPU. A later unpack builds them again.
+    void releaseTools();
+
     // What a pass binds for `texture`: its copy when unpack made one, else
     // `texture` itself. Makes nothing.
     GLuint copyOf(GLuint texture) const;
