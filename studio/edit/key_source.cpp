@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -109,23 +110,37 @@ bool isWord(const std::string& s, const Token& t, const char* word) {
     return t.kind == TokenKind::identifier && s.compare(t.begin, t.end - t.begin, word) == 0;
 }
 
-int lineAt(const std::string& s, size_t offset) {
-    return 1 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
+// The line of each offset of one text, found by a search of its line starts.
+class LineIndex {
+public:
+    explicit LineIndex(const std::string& text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) starts_.push_back(at + 1);
+    }
+    int lineAt(size_t offset) const {
+        return 1 + static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
+    }
+
+private:
+    std::vector<size_t> starts_;  // of every line but the first
+};
 
 // A name's definition: `... NAME = <tokens> ;` in a declaration that says
-// const or constexpr, outside any function's braces.
+// const or constexpr.
 struct Definition {
     std::string at;  // "file:line"
     bool resolved = false;
     float value = 0.0f;
 };
 
-bool findDefinitionIn(const std::string& text, const std::string& file, const std::string& name, Definition& found) {
+// Every definition of a constant in one file, by name (the first of a name).
+void addDefinitions(const std::string& text, const std::string& file, std::map<std::string, Definition>& found) {
     const std::vector<Token> tokens = tokenize(text);
+    const LineIndex lines(text);
     for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::identifier || !isWord(text, tokens[i], name.c_str())) continue;
+        if (tokens[i].kind != TokenKind::identifier) continue;
         if (!isPunct(text, tokens[i + 1], '=') || isPunct(text, tokens[i + 2], '=')) continue;
+        const std::string name = tokenText(text, tokens[i]);
+        if (found.count(name) != 0) continue;
         // The declaration this name stands in starts after the last ';', '{' or '}'.
         bool constant = false;
         for (size_t j = i; j-- > 0;) {
@@ -134,7 +149,8 @@ bool findDefinitionIn(const std::string& text, const std::string& file, const st
             if (isWord(text, t, "const") || isWord(text, t, "constexpr")) constant = true;
         }
         if (!constant) continue;
-        found.at = file + ":" + std::to_string(lineAt(text, tokens[i].begin));
+        Definition definition;
+        definition.at = file + ":" + std::to_string(lines.lineAt(tokens[i].begin));
         size_t end = i + 2;
         while (end < tokens.size() && !isPunct(text, tokens[end], ';')) ++end;
         if (end < tokens.size()) {
@@ -143,11 +159,10 @@ bool findDefinitionIn(const std::string& text, const std::string& file, const st
             value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t'; }),
                         value.end());
             NumberForm form;
-            found.resolved = readNumberLiteral(value, found.value, form);
+            definition.resolved = readNumberLiteral(value, definition.value, form);
         }
-        return true;
+        found.emplace(name, std::move(definition));
     }
-    return false;
 }
 
 // The files `#include "..."` names in `text`, as paths relative to the tree.
@@ -174,12 +189,12 @@ bool staysInside(const std::string& relative) {
     return true;
 }
 
-// Looks for a name's definition in the file, then in the tree's headers it
-// includes, breadth first.
-Definition lookUpName(const std::string& root, const std::string& file, const std::string& text,
-                      const std::string& name) {
-    Definition found;
-    if (findDefinitionIn(text, file, name, found)) return found;
+// The constants a file can name: its own, then those of the tree's headers
+// it includes, breadth first, each file read once.
+using Definitions = std::map<std::string, Definition>;
+Definitions visibleDefinitions(const std::string& root, const std::string& file, const std::string& text) {
+    Definitions found;
+    addDefinitions(text, file, found);
     if (root.empty()) return found;
     std::set<std::string> seen{file};
     std::vector<std::string> level = includedFiles(text);
@@ -191,7 +206,7 @@ Definition lookUpName(const std::string& root, const std::string& file, const st
             RegularFileLimit limit;
             limit.largestBytes = kLargestSourceBytes;
             if (readRegularFile((fs::path(root) / header).string(), contents, limit) != RegularFileRead::read) continue;
-            if (findDefinitionIn(contents, header, name, found)) return found;
+            addDefinitions(contents, header, found);
             for (std::string& more : includedFiles(contents)) next.push_back(std::move(more));
         }
         level = std::move(next);
@@ -200,12 +215,12 @@ Definition lookUpName(const std::string& root, const std::string& file, const st
 }
 
 // One element of an array (tokens [first, last)), classified.
-KeyLiteral classify(const std::string& root, const std::string& file, const std::string& text,
-                    const std::vector<Token>& tokens, size_t first, size_t last) {
+KeyLiteral classify(const std::string& text, const LineIndex& lines, const std::vector<Token>& tokens, size_t first,
+                    size_t last, const Definitions& definitions) {
     KeyLiteral literal;
     literal.begin = tokens[first].begin;
     literal.end = tokens[last - 1].end;
-    literal.line = lineAt(text, literal.begin);
+    literal.line = lines.lineAt(literal.begin);
     literal.text = text.substr(literal.begin, literal.end - literal.begin);
 
     size_t from = first, to = last;
@@ -219,10 +234,12 @@ KeyLiteral classify(const std::string& root, const std::string& file, const std:
     if (count == 1 && tokens[from].kind == TokenKind::identifier) {
         literal.kind = LiteralKind::name;
         literal.text = tokenText(text, tokens[from]);
-        const Definition definition = lookUpName(root, file, text, literal.text);
-        literal.definedAt = definition.at;
-        literal.resolved = definition.resolved;
-        literal.value = definition.value;
+        const auto known = definitions.find(literal.text);
+        if (known != definitions.end()) {
+            literal.definedAt = known->second.at;
+            literal.resolved = known->second.resolved;
+            literal.value = known->second.value;
+        }
         return literal;
     }
     const bool signedNumber = count == 2 && (isPunct(text, tokens[from], '-') || isPunct(text, tokens[from], '+')) &&
@@ -400,6 +417,8 @@ KeySource parseKeySource(const std::string& root, const std::string& file, std::
     };
     std::vector<Function> functions;
     std::set<std::string> ambiguous;  // "function/name" declared twice
+    const LineIndex lines(s);
+    const Definitions definitions = visibleDefinitions(root, file, s);
     std::vector<bool> namespaceBraces;  // the open braces at file scope that belong to namespaces
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (isPunct(s, tokens[i], '}') && !namespaceBraces.empty()) {
@@ -465,7 +484,7 @@ KeySource parseKeySource(const std::string& root, const std::string& file, std::
             KeyArray array;
             array.function = function.name;
             array.name = name;
-            array.line = lineAt(s, tokens[i].begin);
+            array.line = lines.lineAt(tokens[i].begin);
             array.open = tokens[open].begin;
             // The elements: split at the commas outside any brackets.
             std::vector<std::pair<size_t, size_t>> elements;
@@ -502,8 +521,8 @@ KeySource parseKeySource(const std::string& root, const std::string& file, std::
             }
             for (size_t e = 0; e < elements.size(); e += 2) {
                 SourceKey key;
-                key.time = classify(root, file, s, tokens, elements[e].first, elements[e].second);
-                key.value = classify(root, file, s, tokens, elements[e + 1].first, elements[e + 1].second);
+                key.time = classify(s, lines, tokens, elements[e].first, elements[e].second, definitions);
+                key.value = classify(s, lines, tokens, elements[e + 1].first, elements[e + 1].second, definitions);
                 array.keys.push_back(std::move(key));
             }
             source.arrays.push_back(std::move(array));
