@@ -219,7 +219,7 @@ KeyEditResult KeyEdits::beginDrag(const TrackName& track, int index) {
     if (!why.empty()) return refused(why);
     KeyEditResult result;
     if (!unchangedOnDisk(fileIndex, result)) return result;
-    drag_ = Drag{true, fileIndex, track.function, track.array, index, file->text, false};
+    drag_ = Drag{true, fileIndex, track.function, track.array, index, file->text, file->source, false};
     result.ok = true;
     result.keyIndex = index;
     return result;
@@ -228,20 +228,16 @@ KeyEditResult KeyEdits::beginDrag(const TrackName& track, int index) {
 KeyEditResult KeyEdits::dragTo(double seconds, float value) {
     if (!drag_.active) return refused("no key is being dragged");
     File& file = files_[drag_.file];
-    const KeyArray* keys = file.source.find(drag_.function, drag_.array);
-    if (keys == nullptr) {
-        drag_.active = false;
-        return refused(drag_.function + "'s " + drag_.array + " is gone from " + file.path);
-    }
     KeyEditResult result;
     if (!unchangedOnDisk(drag_.file, result)) return result;
+    const KeyArray* keys = drag_.source.find(drag_.function, drag_.array);
     KeyChange change;
     change.setTime = true;
     change.seconds = seconds;
     change.setValue = true;
     change.value = value;
     std::string text, problem;
-    if (!rewriteKey(file.source, *keys, drag_.index, change, beatLength_, text, problem)) return refused(problem);
+    if (!rewriteKey(drag_.source, *keys, drag_.index, change, beatLength_, text, problem)) return refused(problem);
     result.ok = true;
     result.keyIndex = drag_.index;
     if (text == file.text) return result;

@@ -37,6 +37,9 @@ public:
 
     explicit KeyEdits(std::string root, std::vector<std::string> files = scheduleFiles(),
                       float beatLength = productionBeatLength);
+    // The timelines hold a pointer into it (trackEdits()): it stays put.
+    KeyEdits(const KeyEdits&) = delete;
+    KeyEdits& operator=(const KeyEdits&) = delete;
 
     // Reads the files: false with the reasons, one a line, for any that
     // cannot be read (their keys are then not edited, the others are).
@@ -106,6 +109,10 @@ private:
         std::string function, array;
         int index = 0;
         std::string before;  // the file before the drag's first step
+        // What every step rewrites: the file before the drag, so that the
+        // key keeps the form it was written in (an integer that passed
+        // through fractions is an integer again where it comes to rest).
+        KeySource source;
         bool moved = false;
     };
 

@@ -223,6 +223,35 @@ TEST_F(KeyEditsOnACopy, UndoGivesEachFileBackByteForByteAndRedoTheEdit) {
     EXPECT_FALSE(edits.canRedo());
 }
 
+TEST_F(KeyEditsOnACopy, ADragKeepsTheKeysWrittenFormWhereverItPasses) {
+    KeyEdits edits(tree.string());
+    std::string report;
+    ASSERT_TRUE(edits.load(report)) << report;
+    const double beat224 = 224.0 * static_cast<double>(productionBeatLength);
+    // Through fractions and a grid step off the beat, to rest on -60 at beat
+    // 224: the integer it was, in the file the fixture's patch makes.
+    ASSERT_TRUE(edits.beginDrag(kPhaseCMotion, 1).ok);
+    for (const float value : {-75.5f, -42.25f, -61.0f}) {
+        ASSERT_TRUE(edits.dragTo(beat224 + 0.02, value).ok);
+        EXPECT_NE(readText(schedule.string()).find("beats(224.04167f), "), std::string::npos);
+    }
+    ASSERT_TRUE(edits.dragTo(beat224, -60.0f).ok);
+    edits.endDrag();
+    EXPECT_EQ(readText(schedule.string()), readText(CHANGED_SCHEDULE));
+
+    // A drag that comes back to where it started leaves the file and the
+    // history as they were.
+    const std::string before = readText(schedule.string());
+    ASSERT_TRUE(edits.beginDrag(kPhaseCMotion, 1).ok);
+    ASSERT_TRUE(edits.dragTo(beat224 + 0.5, -10.0f).ok);
+    ASSERT_TRUE(edits.dragTo(beat224, -60.0f).ok);
+    edits.endDrag();
+    EXPECT_EQ(readText(schedule.string()), before);
+    ASSERT_TRUE(edits.undo().ok);
+    EXPECT_EQ(readText(schedule.string()), original);
+    EXPECT_FALSE(edits.canUndo());
+}
+
 TEST_F(KeyEditsOnACopy, AFileChangedOnDiskIsNotWrittenOverButReadAgain) {
     KeyEdits edits(tree.string());
     std::string report;
