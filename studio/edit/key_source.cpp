@@ -564,6 +564,18 @@ std::string rewriteRefusal(const KeySource& source, const KeyArray& array, int i
            ": edit it by hand";
 }
 
+bool neighbourTimes(const KeyArray& array, int index, float beatLength, float& before, float& after) {
+    const int count = static_cast<int>(array.keys.size());
+    if (index < 0 || index >= count) return false;
+    auto timeOf = [&](int k) {
+        const KeyLiteral& t = array.keys[static_cast<size_t>(k)].time;
+        return t.resolved ? programValue(t, beatLength) : std::nanf("");
+    };
+    before = index > 0 ? timeOf(index - 1) : -INFINITY;
+    after = index + 1 < count ? timeOf(index + 1) : endKeyTime;
+    return !std::isnan(before) && !std::isnan(after);
+}
+
 bool rewriteKey(const KeySource& source, const KeyArray& array, int index, const KeyChange& change, float beatLength,
                 std::string& text, std::string& problem) {
     const int count = static_cast<int>(array.keys.size());
@@ -580,13 +592,8 @@ bool rewriteKey(const KeySource& source, const KeyArray& array, int index, const
         if (!same) {
             problem = rewriteRefusal(source, array, index, key.time, "time");
             if (!problem.empty()) return false;
-            auto timeOf = [&](int k) {
-                const KeyLiteral& t = array.keys[static_cast<size_t>(k)].time;
-                return t.resolved ? programValue(t, beatLength) : std::nanf("");
-            };
-            const float before = index > 0 ? timeOf(index - 1) : -INFINITY;
-            const float after = index + 1 < count ? timeOf(index + 1) : endKeyTime;
-            if (std::isnan(before) || std::isnan(after)) {
+            float before = 0.0f, after = 0.0f;
+            if (!neighbourTimes(array, index, beatLength, before, after)) {
                 problem = "a neighbour of " + describeKey(array, index) + " has a time the studio cannot read";
                 return false;
             }

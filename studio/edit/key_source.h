@@ -102,6 +102,11 @@ bool evaluateKeys(const KeyArray& array, float beatLength, std::vector<float>& k
 std::string rewriteRefusal(const KeySource& source, const KeyArray& array, int index, const KeyLiteral& literal,
                            const char* what);
 
+// The times of the keys either side of key `index` as the program has them
+// (-infinity before the first key; the end key's time after the end key),
+// between which a drag keeps it: false when one of them is not resolved.
+bool neighbourTimes(const KeyArray& array, int index, float beatLength, float& before, float& after);
+
 // What a rewrite asks: the key's new time in seconds and/or its new value.
 struct KeyChange {
     bool setTime = false;

@@ -66,6 +66,18 @@ TEST(KeySource, FindsTheArraysAFunctionEvaluatesAndReadsEachKeysForm) {
     EXPECT_EQ(fade.keys[4].time.line, 7);
     EXPECT_EQ(fade.keys[6].value.kind, LiteralKind::expression);
 
+    // The times a drag keeps a key between.
+    float before = 0.0f, after = 0.0f;
+    ASSERT_TRUE(neighbourTimes(fade, 2, kBeat, before, after));
+    EXPECT_EQ(before, 1.5e1f);
+    EXPECT_EQ(after, static_cast<float>(50.0));
+    ASSERT_TRUE(neighbourTimes(fade, 0, kBeat, before, after));
+    EXPECT_EQ(before, -INFINITY);
+    ASSERT_TRUE(neighbourTimes(fade, 7, kBeat, before, after));
+    EXPECT_EQ(before, 300.0f * kBeat);
+    EXPECT_EQ(after, endKeyTime);
+    EXPECT_FALSE(neighbourTimes(fade, 8, kBeat, before, after));
+
     // The keys as the compiler makes them, where they are all numbers.
     std::vector<float> keys;
     EXPECT_FALSE(evaluateKeys(fade, kBeat, keys)) << "an expression cannot be evaluated";
