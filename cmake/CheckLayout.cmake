@@ -37,7 +37,7 @@ set(allowed_headers_timeline "assets/catalogue_texture.h")
 # lane draws in the strip; the session file keeps the strip's markers and the
 # transport's loop; the live schedule writes its sources through the
 # session's atomic writer.
-set(studio_folders app inspector profile strip views live session transport)
+set(studio_folders app inspector profile strip views live session transport edit)
 set(allowed_studio_app "inspector;profile;strip;views;live;session;transport")
 set(allowed_studio_inspector "profile;transport")
 set(allowed_studio_profile "strip;transport")
@@ -46,6 +46,7 @@ set(allowed_studio_views "")
 set(allowed_studio_live "session")
 set(allowed_studio_session "strip;transport")
 set(allowed_studio_transport "")
+set(allowed_studio_edit "session")
 
 # tests/ is left out on purpose: tests reach every folder, and the platform
 # backends' tests include the libraries those backends wrap.

@@ -295,4 +295,9 @@ void unloadModule(LoadedModule* module);
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                std::string& output);
 
+// The folder that holds the running program's executable, from which what
+// comes with it is found (core/program_data.h); empty when the system does
+// not say.
+std::string programFolder();
+
 }  // namespace platform

@@ -114,4 +114,13 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
     return known ? static_cast<int>(status) : -1;
 }
 
+std::string programFolder() {
+    char self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self) return "";
+    const std::string path(self, length);
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
 }  // namespace platform
