@@ -36,9 +36,10 @@ set(allowed_headers_timeline "assets/catalogue_texture.h")
 # includes it; the inspector shows what the profile measures; the profile's
 # lane draws in the strip; the session file keeps the strip's markers and the
 # transport's loop; the live schedule writes its sources through the
-# session's atomic writer.
+# session's atomic writer, and so does the key editor, which works on the
+# lanes the strip draws.
 set(studio_folders app inspector profile strip views live session transport edit)
-set(allowed_studio_app "inspector;profile;strip;views;live;session;transport")
+set(allowed_studio_app "inspector;profile;strip;views;live;session;transport;edit")
 set(allowed_studio_inspector "profile;transport")
 set(allowed_studio_profile "strip;transport")
 set(allowed_studio_strip "transport")
@@ -46,7 +47,7 @@ set(allowed_studio_views "")
 set(allowed_studio_live "session")
 set(allowed_studio_session "strip;transport")
 set(allowed_studio_transport "")
-set(allowed_studio_edit "session")
+set(allowed_studio_edit "session;strip;transport")
 
 # tests/ is left out on purpose: tests reach every folder, and the platform
 # backends' tests include the libraries those backends wrap.

@@ -221,7 +221,8 @@ void seekAudioPlayback(AudioPlayback* playback, uint32_t byteOffset);
 // endOverlayFrame). Both backends fill this part.
 namespace platform {
 
-enum class Key { other, escape, space, tab, enter, left, right, up, down, pageUp, pageDown, home, end, f12, character };
+// `del` is the Delete key (its own name is taken by the language).
+enum class Key { other, escape, space, tab, enter, left, right, up, down, pageUp, pageDown, home, end, del, f12, character };
 
 struct KeyModifiers {
     bool shift = false;
