@@ -152,6 +152,7 @@ private:
     KeyEdits* edits_ = nullptr;
     LaneKeyEditor keyEditor_;
     int keysSeen_ = 0;  // the edits' generation the lanes and the picture show
+    std::string editMessage_;  // the key editor's line as last said
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -265,6 +266,12 @@ void Studio::resampleLanes() {
 }
 
 void Studio::followKeyEdits() {
+    // A refusal or a file read again is said on standard error as well.
+    if (keyEditor_.message() != editMessage_) {
+        editMessage_ = keyEditor_.message();
+        if (!editMessage_.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", editMessage_.c_str());
+        std::fflush(stderr);
+    }
     if (edits_ == nullptr || edits_->generation() == keysSeen_) return;
     keysSeen_ = edits_->generation();
     resampleLanes();
@@ -370,6 +377,7 @@ void Studio::handle(const platform::InputEvent& event) {
         case InputKind::keyUp: handleKey(event); break;
         case InputKind::pointerMotion:
             views_.pointerAt(event.x, event.y);
+            keyEditor_.pointerAt(event.x, event.y);
             if (freeCameraOn_) freeCamera_.look(event.dx, event.dy);
             break;
         default: break;

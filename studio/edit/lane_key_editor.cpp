@@ -48,6 +48,12 @@ bool clampKeyFrame(long& frame, float before, float after) {
 LaneKeyEditor::LaneKeyEditor(KeyEdits* edits, std::string unavailable)
     : edits_(edits), unavailable_(std::move(unavailable)) {}
 
+void LaneKeyEditor::pointerAt(int x, int y) {
+    pointerX_ = static_cast<float>(x);
+    pointerY_ = static_cast<float>(y);
+    pointerMoved_ = true;
+}
+
 LanesPointer LaneKeyEditor::pointer() {
     LanesPointer pointer;
     pointer.press = [this](const LanesArea& area) { return press(area); };
@@ -140,6 +146,7 @@ bool LaneKeyEditor::beginDrag(const LaneCurve& curve, const LaneKey& key) {
     drag.lastSeconds = seconds;
     drag.lastValue = value;
     drag_ = drag;
+    pointerMoved_ = false;
     return true;
 }
 
@@ -151,16 +158,21 @@ void LaneKeyEditor::follow(const LanesArea& area, bool held) {
         return;
     }
     const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 mouse = pointerMoved_ ? ImVec2(pointerX_, pointerY_) : io.MousePos;
     // Along an axis the pointer has not left, the key stays as it is.
     double seconds = drag_.seconds;
-    if (!drag_.endKey && std::fabs(io.MousePos.x - drag_.pressX) >= 1.0f) {
-        const double moved = static_cast<double>(io.MousePos.x - drag_.pressX) / area.width * area.zoom.span();
+    if (!drag_.endKey && std::fabs(mouse.x - drag_.pressX) >= 1.0f) {
+        const double moved = static_cast<double>(mouse.x - drag_.pressX) / area.width * area.zoom.span();
         long frame = snappedKeyFrame(drag_.seconds + moved, io.KeyShift);
         if (clampKeyFrame(frame, drag_.before, drag_.after)) seconds = seekFrameTime(frame);
     }
     float value = drag_.value;
-    if (std::fabs(io.MousePos.y - drag_.pressY) >= 1.0f) {
-        value = drag_.value + (drag_.pressY - io.MousePos.y) * drag_.valuePerPixel;
+    if (std::fabs(mouse.y - drag_.pressY) >= 1.0f) {
+        // In steps of the power of ten under a pixel's worth: a pixel
+        // cannot say more, and the file gets a short literal.
+        const double step = std::pow(10.0, std::floor(std::log10(static_cast<double>(drag_.valuePerPixel))));
+        const double raw = static_cast<double>(drag_.value) + (drag_.pressY - mouse.y) * drag_.valuePerPixel;
+        value = static_cast<float>(std::round(raw / step) * step);
     }
     if (seconds == drag_.lastSeconds && value == drag_.lastValue) return;
     drag_.lastSeconds = seconds;

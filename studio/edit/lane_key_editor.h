@@ -22,6 +22,12 @@ public:
     // The lanes' hook: presses on keys (or with Ctrl) are the editor's.
     LanesPointer pointer();
 
+    // Where the pointer moved, from the window's own events: a drag follows
+    // these, which come with every move while the button is held, where the
+    // overlay's idea of the pointer can lag (an X server fed by synthetic
+    // moves updates it only on a button's change).
+    void pointerAt(int x, int y);
+
     void deleteSelectedKey();
     void undo();
     void redo();
@@ -69,6 +75,8 @@ private:
     std::string message_;
     SelectedKey selected_;
     Drag drag_;
+    float pointerX_ = 0.0f, pointerY_ = 0.0f;
+    bool pointerMoved_ = false;  // since the drag began
 };
 
 // The grid frame nearest `seconds`, or with `wholeBeats` the nearest beat's.
