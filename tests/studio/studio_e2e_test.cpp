@@ -722,10 +722,13 @@ TEST_F(StudioEndToEnd, ADraggedKeyChangesThePictureAndOneLineAndCtrlZGivesTheFil
     ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
     pressKey(window.id, "h");
 
-    // Pressed on the key's mark, moved down in steps, let go.
+    // Pressed on the key's mark, moved down in steps, let go. The X server
+    // tells the overlay where a warped pointer is only at a button's change:
+    // a middle click, which nothing on the lanes takes, goes first.
     const std::string id = std::to_string(window.id);
     std::string drag = "xdotool mousemove --window " + id + " " + std::to_string(target.x) + " " +
-                       std::to_string(target.y) + " && sleep 0.3 && xdotool mousedown 1 && sleep 0.3";
+                       std::to_string(target.y) +
+                       " && sleep 0.3 && xdotool click 2 && sleep 0.3 && xdotool mousedown 1 && sleep 0.3";
     for (int step = 1; step <= 5; ++step) {
         drag += " && xdotool mousemove --window " + id + " " + std::to_string(target.x) + " " +
                 std::to_string(target.y + 2 * step) + " && sleep 0.2";
