@@ -164,7 +164,13 @@ void LaneKeyEditor::follow(const LanesArea& area, bool held) {
     if (!drag_.endKey && std::fabs(mouse.x - drag_.pressX) >= 1.0f) {
         const double moved = static_cast<double>(mouse.x - drag_.pressX) / area.width * area.zoom.span();
         long frame = snappedKeyFrame(drag_.seconds + moved, io.KeyShift);
-        if (clampKeyFrame(frame, drag_.before, drag_.after)) seconds = seekFrameTime(frame);
+        if (clampKeyFrame(frame, drag_.before, drag_.after)) {
+            // A whole beat is the beat count times the beat length, as the
+            // schedule computes it, so that the file gets a whole count.
+            seconds = frame % seekFramesPerBeat == 0
+                          ? static_cast<double>(static_cast<float>(frame / seekFramesPerBeat) * productionBeatLength)
+                          : static_cast<double>(seekFrameTime(frame));
+        }
     }
     float value = drag_.value;
     if (std::fabs(mouse.y - drag_.pressY) >= 1.0f) {
