@@ -70,8 +70,8 @@ const LaneKey* LaneKeyEditor::keyAt(const LanesArea& area, int row) const {
     float distance = kPickPixels;
     for (const LaneKey& key : curve.keys) {
         if (key.function.empty()) continue;  // code that did not name its tracks
-        const float d = std::max(std::fabs(mouse.x - markX(area, key.time)),
-                                 std::fabs(mouse.y - laneKeyY(curve, top, key.time)));
+        const float d =
+            std::max(std::fabs(mouse.x - markX(area, key.time)), std::fabs(mouse.y - laneKeyY(curve, top, key.time)));
         if (d <= distance) {
             nearest = &key;
             distance = d;
