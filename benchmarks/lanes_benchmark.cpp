@@ -18,6 +18,7 @@
 
 #include "audio/music_player.h"
 #include "median_runs.h"
+#include "studio/edit/key_edits.h"
 #include "studio/strip/lanes.h"
 #include "studio/strip/waveform.h"
 #include "timeline/production_clock.h"
@@ -59,6 +60,20 @@ int main(int argc, char** argv) {
     std::snprintf(what, sizeof what, "lanes resample: %d values at every grid frame, with the key marks",
                   drivenValueCount);
     row(what, sampled);
+
+    // As the studio resamples after every step of a key's drag: the keys
+    // the source tree's files hold, evaluated in place of the built-in ones.
+    KeyEdits edits(SOURCE_DIR);
+    std::string report;
+    if (edits.load(report)) {
+        const MedianTimes edited = medianOfRuns(runs, [&] {
+            lanes.resample(builtInScheduleCode(), edits.trackEdits());
+            sink = lanes.curve(0).highest;
+        });
+        row("lanes resample with the keys of the source tree's files (each step of a key's drag)", edited);
+    } else {
+        std::printf("\n(the source tree's key arrays cannot be read: %s)\n", report.c_str());
+    }
 
     MusicPlayer player;
     if (player.load(music.c_str()) == musicLoaded) {

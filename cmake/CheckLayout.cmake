@@ -35,9 +35,10 @@ set(allowed_headers_timeline "assets/catalogue_texture.h")
 # the keymap, the command line) puts the others together and nothing
 # includes it; the inspector shows what the profile measures; the profile's
 # lane draws in the strip; the session file keeps the strip's markers and the
-# transport's loop and the preview scale.
-set(studio_folders app inspector profile strip views live session transport preview)
-set(allowed_studio_app "inspector;profile;strip;views;live;session;transport;preview")
+# transport's loop and the preview scale; the key editor works on the lanes
+# the strip draws.
+set(studio_folders app inspector profile strip views live session transport preview edit)
+set(allowed_studio_app "inspector;profile;strip;views;live;session;transport;preview;edit")
 set(allowed_studio_inspector "profile;transport")
 set(allowed_studio_profile "strip;transport")
 set(allowed_studio_strip "transport")
@@ -46,6 +47,7 @@ set(allowed_studio_live "")
 set(allowed_studio_session "strip;transport;preview")
 set(allowed_studio_transport "")
 set(allowed_studio_preview "")
+set(allowed_studio_edit "strip;transport")
 
 # tests/ is left out on purpose: tests reach every folder, and the platform
 # backends' tests include the libraries those backends wrap.

@@ -91,6 +91,12 @@ public:
     void useScheduleCode(const ScheduleCode& code) { schedule_ = code; }
     const ScheduleCode& scheduleCode() const { return schedule_; }
 
+    // Evaluates the tracks `edits` holds in place of the schedule's own key
+    // arrays from now on, whichever code runs and through every restart
+    // (the studio's keys edited by hand); TrackEdits{} for none. The
+    // timeline stands as it was: the next frame, or a replay, shows them.
+    void useTrackEdits(const TrackEdits& edits) { timeline_.trackEdits = edits; }
+
     // The drawing half alone, for the timeline as it stands, with `options`:
     // the picture at t as frame() would draw it after the same steps, or with
     // another camera. The timeline is left as it was.

@@ -17,7 +17,10 @@ void stepFrame(Demo& demo, float t, long framesUntilKept, float keptTime) {
 }
 
 void Demo::restart() {
+    // The edited keys are the schedule's, not a state of the run.
+    const TrackEdits edits = timeline_.trackEdits;
     timeline_ = Timeline();
+    timeline_.trackEdits = edits;
     schedule_.init(timeline_);
     clearCarriedImages();
 }

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-enum class Key { other, escape, space, tab, enter, left, right, up, down, pageUp, pageDown, home, end, f12, character };
+// `del` is the Delete key (its own name is taken by the language).
+enum class Key { other, escape, space, tab, enter, left, right, up, down, pageUp, pageDown, home, end, del, f12, character };
 
 struct KeyModifiers {
     bool shift = false;

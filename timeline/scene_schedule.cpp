@@ -13,6 +13,12 @@ constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
+// Evaluates a key array under its name: the function that declares it and
+// its own name there, by which the studio's key editing finds the array in
+// this file and hands the timeline its edited keys. Each key array of a
+// function therefore has a name of its own.
+#define KEYED(keys, t, driven) keyed(keys, TrackName{__func__, #keys}, t, driven)
+
 int chooseScene(float t, float beatLength) {
     // Each test stands on its own; all comparisons are strict.
     Scene scene = sceneSections[0].scene;
@@ -88,11 +94,11 @@ void Timeline::updateTubesScene(float t) {
     const float sceneControl[] = {0, 0, beats(titleRiseBeat), 0, beats(64), 1, endKeyTime, 1};
     const float motion[] = {0, -5, beats(16), -5, beats(24), 5, beats(32), -5, endKeyTime, -5};
 
-    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    p.particleFade = keyed(particleFade, t, drives(&SceneParameters::particleFade));
-    p.sceneControl = keyed(sceneControl, t, drives(&SceneParameters::sceneControl));
-    p.motionValue = keyed(motion, t, drives(&SceneParameters::motionValue));
+    p.layerFade = KEYED(layerFade, t, drives(&SceneParameters::layerFade));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.particleFade = KEYED(particleFade, t, drives(&SceneParameters::particleFade));
+    p.sceneControl = KEYED(sceneControl, t, drives(&SceneParameters::sceneControl));
+    p.motionValue = KEYED(motion, t, drives(&SceneParameters::motionValue));
     p.overlayAmount = 0.7f;
     p.overlayTexture = CatalogueTexture::overlayTextureB;
     p.fieldOfView = 160.0f;
@@ -114,8 +120,8 @@ void Timeline::updatePictureScene(float t) {
     const float sceneFade[] = {beats(64), 1, beats(70), 0, endKeyTime, 0};
     const float layerFade[] = {beats(64), 1, beats(78), 1, beats(81), 0, endKeyTime, 0};
 
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.layerFade = KEYED(layerFade, t, drives(&SceneParameters::layerFade));
     p.overlayAmount = 0.0f;
     p.overlayTexture = CatalogueTexture::zoomTexture;
 }
@@ -129,9 +135,9 @@ void Timeline::updateSpheresScene(float t) {
     const float sceneControl[] = {beats(81), -70, beats(144), 50, endKeyTime, 50};
     const float motion[] = {beats(81), -50, beats(112), -25, endKeyTime, -25};
 
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    p.sceneControl = keyed(sceneControl, t, drives(&SceneParameters::sceneControl));
-    p.motionValue = keyed(motion, t, drives(&SceneParameters::motionValue) | drives(DrivenPoint::cameraTarget, 'z'));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.sceneControl = KEYED(sceneControl, t, drives(&SceneParameters::sceneControl));
+    p.motionValue = KEYED(motion, t, drives(&SceneParameters::motionValue) | drives(DrivenPoint::cameraTarget, 'z'));
     p.overlayAmount = 0.3f;
     p.overlayTexture = CatalogueTexture::overlayTextureB;
     p.fieldOfView = 60.0f;
@@ -155,8 +161,8 @@ void Timeline::updateMetaballScene(float t) {
     const float layerFade[] = {beats(129), 0,  beats(greetingsBeat), 0, beats(149), 1, beats(metaballsFadeOutBeat), 1,
                                beats(161), 0,  endKeyTime, 0};
 
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.layerFade = KEYED(layerFade, t, drives(&SceneParameters::layerFade));
     p.overlayAmount = 0.5f;
     p.overlayTexture = CatalogueTexture::zoomTexture;
     p.fieldOfView = 50.0f;
@@ -185,8 +191,8 @@ void Timeline::updateLatticeScene(float t) {
     const float sceneFade[] = {beats(161), 1, beats(latticeFadeOutBeat), 1, beats(288), 0, endKeyTime, 0};
     const float sceneControl[] = {beats(161), 1, beats(192), 0, endKeyTime, 0};
 
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    p.sceneControl = keyed(sceneControl, t, drives(&SceneParameters::sceneControl));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.sceneControl = KEYED(sceneControl, t, drives(&SceneParameters::sceneControl));
     p.overlayAmount = 0.3f;
     p.overlayTexture = CatalogueTexture::overlayTextureB;
     p.layerFade = 0.0f;
@@ -216,17 +222,17 @@ void Timeline::updateLatticeScene(float t) {
         case 'c': {
             // The end key (-100) differs from the last real key (-99) and bends
             // the last segment.
-            const float motion[] = {beats(192), -4, beats(224), -99, endKeyTime, -100};
+            const float phaseCMotion[] = {beats(192), -4, beats(224), -99, endKeyTime, -100};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = keyed(motion, t, motionAndEye);
+            p.motionValue = KEYED(phaseCMotion, t, motionAndEye);
             const float m = p.motionValue;
             placeCamera({-5.0f, m, 0.0f}, {0.0f, -500.0f, 0.0f});
             break;
         }
         case 'd': {
-            const float motion[] = {beats(224), -50, beats(240), -5, endKeyTime, -5};
+            const float phaseDMotion[] = {beats(224), -50, beats(240), -5, endKeyTime, -5};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = keyed(motion, t, motionAndEye);
+            p.motionValue = KEYED(phaseDMotion, t, motionAndEye);
             const float m = p.motionValue;
             placeCamera({7.0f, m, 7.0f}, {0.0f, -25.0f, 0.0f});
             break;
@@ -236,17 +242,17 @@ void Timeline::updateLatticeScene(float t) {
             placeCamera({-9.0f, -65.0f, 4.0f}, {cosineOf(0.3f * t), -50.0f, 0.0f});
             break;
         case 'f': {
-            const float motion[] = {beats(256), -100, beats(272), -50, endKeyTime, -50};
+            const float phaseFMotion[] = {beats(256), -100, beats(272), -50, endKeyTime, -50};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = keyed(motion, t, motionAndTarget);
+            p.motionValue = KEYED(phaseFMotion, t, motionAndTarget);
             const float m = p.motionValue;
             placeCamera({-5.0f, -95.0f, -9.0f}, {0.0f, m, -m});
             break;
         }
         default: {
-            const float motion[] = {beats(272), -85, beats(288), -5, endKeyTime, -5};
+            const float phaseGMotion[] = {beats(272), -85, beats(288), -5, endKeyTime, -5};
             p.rotSpeed = 0.3f * t;
-            p.motionValue = keyed(motion, t, motionAndEye);
+            p.motionValue = KEYED(phaseGMotion, t, motionAndEye);
             const float m = p.motionValue;
             placeCamera({6.0f, m, 6.0f}, {0.0f, -25.0f, 0.0f});
             break;
@@ -261,8 +267,8 @@ void Timeline::updateTunnelScene(float t) {
     const float sceneFade[] = {beats(288), 0, beats(296), 1, beats(388), 1, endKeyTime, 1};
     const float pathOffsetKeys[] = {beats(288), -7, beats(304), 4, beats(330), 4, beats(338), 50, endKeyTime, 50};
 
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    const float pathOffset = keyed(pathOffsetKeys, t, drives(DrivenPoint::spritePosition));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    const float pathOffset = KEYED(pathOffsetKeys, t, drives(DrivenPoint::spritePosition));
     p.overlayAmount = 0.0f;
     p.overlayTexture = CatalogueTexture::overlayTextureA;
     p.layerFade = 0.0f;
@@ -293,8 +299,8 @@ void Timeline::updateZoomScene(float t) {
                                beats(355), 1, beats(359), 1, beats(363), 0, beats(367), 1, beats(371), 1,
                                beats(375), 0, endKeyTime, 0};
 
-    p.sceneFade = keyed(sceneFade, t, drives(&SceneParameters::sceneFade));
-    p.layerFade = keyed(layerFade, t, drives(&SceneParameters::layerFade));
+    p.sceneFade = KEYED(sceneFade, t, drives(&SceneParameters::sceneFade));
+    p.layerFade = KEYED(layerFade, t, drives(&SceneParameters::layerFade));
     p.overlayAmount = 0.2f;
     p.overlayTexture = CatalogueTexture::overlayTextureA;
     p.fieldOfView = 60.0f;

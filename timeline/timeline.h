@@ -9,6 +9,7 @@
 #include "timeline/production_clock.h"
 #include "timeline/scene_parameters.h"
 #include "timeline/sections.h"
+#include "timeline/track_edits.h"
 
 // Scene choice from the time alone: each section of sceneSections plays once
 // the time is strictly past its start beat.
@@ -58,13 +59,28 @@ public:
     // Told of every keyframe track an update evaluates, when set (the
     // studio's lanes mark the keys with it); a copy of a timeline carries it.
     TrackHook trackHook;
+    // Edited keys for tracks of the schedule, found by name, when set (the
+    // studio's hand edits, before any compiler has seen them); a copy of a
+    // timeline carries it.
+    TrackEdits trackEdits;
 
 private:
     float beats(float n) const { return n * beatLength; }
     // A one-value track at t, as evaluateTrack1 reads it, that drives the
-    // values `driven`: the hook hears of it first.
+    // values `driven`: its edited keys in place of `keys` when the edits
+    // hold some for `name`, and the hook hears of the keys evaluated.
     template <int N>
-    float keyed(const float (&keys)[N], float t, DrivenValues driven) const {
+    float keyed(const float (&keys)[N], const TrackName& name, float t, DrivenValues driven) const {
+        if (trackEdits.lookup != nullptr) {
+            int editedCount = 0;
+            const float* edited = trackEdits.lookup(trackEdits.context, name, beatLength, editedCount);
+            if (edited != nullptr) {
+                if (trackHook.call != nullptr) trackHook.call(trackHook.context, driven, edited, editedCount);
+                float out = 0.0f;
+                evaluateTrack(edited, editedCount, 1, t, &out);
+                return out;
+            }
+        }
         if (trackHook.call != nullptr) trackHook.call(trackHook.context, driven, keys, N / 2);
         return evaluateTrack1(keys, t);
     }

@@ -45,6 +45,7 @@ Key keyOf(SDL_Keycode code, char& character) {
         case SDLK_PAGEDOWN: return Key::pageDown;
         case SDLK_HOME: return Key::home;
         case SDLK_END: return Key::end;
+        case SDLK_DELETE: return Key::del;
         case SDLK_F12: return Key::f12;
         default: break;
     }

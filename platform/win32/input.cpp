@@ -36,6 +36,7 @@ Key keyOf(WPARAM virtualKey, char& character) {
         case VK_NEXT: return Key::pageDown;
         case VK_HOME: return Key::home;
         case VK_END: return Key::end;
+        case VK_DELETE: return Key::del;
         case VK_F12: return Key::f12;
         default: break;
     }

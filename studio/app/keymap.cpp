@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "studio/edit/lane_key_editor.h"
 #include "studio/strip/strip_ui.h"
 #include "studio/transport/transport.h"
 #include "studio/views/buffer_views.h"
@@ -20,13 +21,17 @@ constexpr size_t kWidth = 100;
 // A named key: Space, the arrows, Page Up.
 KeyBinding named(Key key, ShiftRule shift, const char* help, void (*act)(KeyTarget&, const KeyPress&),
                  KeyMode mode = KeyMode::pressed) {
-    return KeyBinding{mode, key, kNamed, kNamed, shift, help, act};
+    return KeyBinding{mode, key, kNamed, kNamed, shift, ControlRule::any, help, act};
 }
 
 // A character key, or a run of them ('1' to '7').
 KeyBinding letters(char first, char last, ShiftRule shift, const char* help,
                    void (*act)(KeyTarget&, const KeyPress&), KeyMode mode = KeyMode::pressed) {
-    return KeyBinding{mode, Key::character, first, last, shift, help, act};
+    return KeyBinding{mode, Key::character, first, last, shift, ControlRule::any, help, act};
+}
+// A character key with Control held (Ctrl+Z).
+KeyBinding controlLetter(char c, ShiftRule shift, const char* help, void (*act)(KeyTarget&, const KeyPress&)) {
+    return KeyBinding{KeyMode::pressed, Key::character, c, c, shift, ControlRule::with, help, act};
 }
 KeyBinding letter(char c, const char* help, void (*act)(KeyTarget&, const KeyPress&),
                   KeyMode mode = KeyMode::pressed) {
@@ -42,6 +47,7 @@ constexpr const char* kView =
     "steps (see \"Looking inside a frame\")";
 constexpr const char* kMove = "move the free camera forward, left, back, right (Shift faster)";
 constexpr const char* kRise = "move the free camera down, up";
+constexpr const char* kRedo = "redo the key edit undone last";
 
 std::vector<KeyBinding> makeKeymap() {
     const ShiftRule any = ShiftRule::any, without = ShiftRule::without, with = ShiftRule::with;
@@ -106,6 +112,12 @@ std::vector<KeyBinding> makeKeymap() {
                "show the difference of the present image from the stored one, with the count of pixels that "
                "differ; X again returns",
                [](KeyTarget& t, const KeyPress&) { t.views.compareWith(Comparison::difference); }),
+        named(Key::del, any, "delete the selected key (see \"Editing keys\")",
+              [](KeyTarget& t, const KeyPress&) { t.keys.deleteSelectedKey(); }),
+        controlLetter('z', without, "undo the last key edit, as far back as the studio has run",
+                      [](KeyTarget& t, const KeyPress&) { t.keys.undo(); }),
+        controlLetter('z', with, kRedo, [](KeyTarget& t, const KeyPress&) { t.keys.redo(); }),
+        controlLetter('y', any, kRedo, [](KeyTarget& t, const KeyPress&) { t.keys.redo(); }),
         named(Key::escape, any, "quit (so does closing the window)",
               [](KeyTarget& t, const KeyPress&) { t.request = StudioRequest::quit; }, KeyMode::anyTime),
     };
@@ -115,8 +127,13 @@ bool shiftAccepts(ShiftRule rule, bool shift) {
     return rule == ShiftRule::any || (rule == ShiftRule::with) == shift;
 }
 
+bool controlAccepts(ControlRule rule, bool control) { return rule == ControlRule::any || control; }
+
 bool takes(const KeyBinding& row, const platform::InputEvent& event) {
-    if (row.key != event.key || !shiftAccepts(row.shift, event.modifiers.shift)) return false;
+    if (row.key != event.key || !shiftAccepts(row.shift, event.modifiers.shift) ||
+        !controlAccepts(row.control, event.modifiers.control)) {
+        return false;
+    }
     return row.key != Key::character || (event.character >= row.first && event.character <= row.last);
 }
 
@@ -134,6 +151,7 @@ const char* namedKey(Key key) {
         case Key::pageDown: return "Page Down";
         case Key::home: return "Home";
         case Key::end: return "End";
+        case Key::del: return "Delete";
         case Key::f12: return "F12";
         case Key::character:
         case Key::other: break;
@@ -202,14 +220,17 @@ std::string keyLabel(const KeyBinding& binding) {
     } else {
         name = std::string(1, upper(binding.first)) + " to " + std::string(1, upper(binding.last));
     }
-    return binding.shift == ShiftRule::with ? "Shift+" + name : name;
+    if (binding.shift == ShiftRule::with) name = "Shift+" + name;
+    return binding.control == ControlRule::with ? "Ctrl+" + name : name;
 }
 
 bool bindingsOverlap(const KeyBinding& a, const KeyBinding& b) {
     const bool aHeld = a.mode == KeyMode::held, bHeld = b.mode == KeyMode::held;
     if (aHeld != bHeld || a.key != b.key) return false;
     if (a.key == Key::character && (a.last < b.first || b.last < a.first)) return false;
-    return a.shift == ShiftRule::any || b.shift == ShiftRule::any || a.shift == b.shift;
+    const bool shifts = a.shift == ShiftRule::any || b.shift == ShiftRule::any || a.shift == b.shift;
+    const bool controls = a.control == ControlRule::any || b.control == ControlRule::any || a.control == b.control;
+    return shifts && controls;
 }
 
 std::string keymapHelp(const std::vector<KeyBinding>& keymap) {

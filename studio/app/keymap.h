@@ -1,7 +1,7 @@
 #pragma once
 
-// The studio's keys, every one in a single table: the key, the Shift it
-// wants, the line that explains it and what it does. The loop hands each key
+// The studio's keys, every one in a single table: the key, the Shift and
+// Control it wants, the line that explains it and what it does. The loop hands each key
 // event to dispatchKey(); --help and the studio's guide print the same rows,
 // so a key is added, changed or explained in one place.
 
@@ -12,6 +12,7 @@
 
 class Transport;
 class TimelinePanel;
+class LaneKeyEditor;
 class ViewSelection;
 
 // When a row acts.
@@ -28,6 +29,9 @@ enum class KeyMode {
 
 // Which Shift a row wants: either, none, or Shift held.
 enum class ShiftRule { any, without, with };
+// Which Control a row wants: either (every plain key), or Control held (the
+// edits' undo and redo).
+enum class ControlRule { any, with };
 
 // The studio's switches the keys flip.
 struct StudioSwitches {
@@ -48,6 +52,7 @@ enum class StudioRequest { none, quit, freeCamera, printCamera, profile, screens
 struct KeyTarget {
     Transport& transport;
     TimelinePanel& strip;
+    LaneKeyEditor& keys;
     ViewSelection& views;
     StudioSwitches& switches;
     HeldKeys& held;
@@ -68,6 +73,7 @@ struct KeyBinding {
     // scenes); 0 for a named key.
     char first, last;
     ShiftRule shift;
+    ControlRule control;
     // The line that explains it; consecutive rows with the same line are
     // explained together ("Left, Right").
     const char* help;
@@ -81,12 +87,13 @@ const std::vector<KeyBinding>& studioKeymap();
 // when one did.
 bool dispatchKey(const std::vector<KeyBinding>& keymap, const platform::InputEvent& event, KeyTarget& target);
 
-// How the guide names a row's key: "Space", "Shift+Left", "B", "1 to 7".
+// How the guide names a row's key: "Space", "Shift+Left", "B", "1 to 7",
+// "Ctrl+Shift+Z".
 std::string keyLabel(const KeyBinding& binding);
 
 // Two rows that one key event could both reach: the same mode family (a
 // held row, or one that acts when pressed), the same key, characters that
-// overlap, and Shift rules that both accept some state.
+// overlap, and Shift and Control rules that both accept some state.
 bool bindingsOverlap(const KeyBinding& a, const KeyBinding& b);
 
 // The keys as --help lists them: a line each, the labels and then the text.

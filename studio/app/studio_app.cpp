@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "audio/music_player.h"
+#include "core/program_data.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
 #include "demo/scene_table.h"
 #include "platform/input.h"
 #include "platform/overlay.h"
+#include "platform/processes.h"
 #include "platform/window.h"
 #include "png_writer/rgb_png_file.h"
 #include "studio/app/keymap.h"
+#include "studio/edit/key_edits.h"
+#include "studio/edit/lane_key_editor.h"
 #include "studio/inspector/inspector_ui.h"
 #include "studio/live/live_shaders_gl.h"
 #include "studio/live/reloader.h"
@@ -40,6 +44,9 @@
 namespace {
 
 constexpr const char* kMusicPath = "music/Meridian.mp3";
+// Where editing keys needs a tree and there is none, a drag says so.
+constexpr const char* kNoTreeToEdit =
+    "editing keys needs a source tree: start the studio from a clone's build, beside a clone, or with --source DIR";
 constexpr const char* kWindowTitle = "Kalmerion studio";
 // While nothing moves, the loop looks for input this often instead of spinning.
 constexpr std::chrono::milliseconds kIdleWait{10};
@@ -55,10 +62,11 @@ public:
     // The tree's shaders and schedule are watched by `live` (none: nothing
     // is live). The session is kept in `sessionFile` when there is one
     // (none with --fresh), and the studio starts from `resumed` when it is
-    // set. A profile takes a frame every `profileEvery` seconds.
+    // set. A profile takes a frame every `profileEvery` seconds. Keys are
+    // edited by hand through `edits` (none without a source tree).
     Studio(platform::GLWindow* window, Demo& demo, MusicPlayer& music, const std::string& shaderDir,
            std::vector<std::unique_ptr<Reloader>> live, SessionFile* sessionFile, const StudioSession* resumed,
-           double profileEvery)
+           double profileEvery, KeyEdits* edits)
         : window_(window),
           demo_(demo),
           music_(music),
@@ -67,11 +75,15 @@ public:
           views_(platform::glProcAddress, shaderDir),
           live_(std::move(live)),
           sessionFile_(sessionFile),
-          profileEvery_(profileEvery) {
+          profileEvery_(profileEvery),
+          edits_(edits),
+          keyEditor_(edits, kNoTreeToEdit) {
         held_.resize(screenWidth, screenHeight);
         shown_ = demo_.timeline();
         strip_.setSoundtrack(music_);
-        strip_.resample();
+        strip_.takeLanesPointer(keyEditor_.pointer());
+        if (edits_ != nullptr) keysSeen_ = edits_->generation();
+        resampleLanes();
         if (resumed != nullptr) resume(*resumed);
         kept_ = session();
     }
@@ -86,6 +98,11 @@ private:
     void followWindowSize();
     void moveFreeCamera(double elapsed);
     void pollLive();
+    // The keys edited by hand changed (an edit, an undo, a file read
+    // again): the lanes and the picture follow.
+    void followKeyEdits();
+    // The lanes from the schedule's code as it runs, with the edited keys.
+    void resampleLanes();
     Drawn drawOrHold(uint32_t& lastTick);
     void showViews(bool drew);
     void drawOverlays();
@@ -140,6 +157,10 @@ private:
     std::unique_ptr<ProfileRun> profile_;  // the one taken or being taken
     PreviewPlayer preview_{platform::glProcAddress, PreviewSetting{}};
     bool screenshotWanted_ = false;  // F12: taken once the turn's picture has every pixel
+    KeyEdits* edits_ = nullptr;
+    LaneKeyEditor keyEditor_;
+    int keysSeen_ = 0;  // the edits' generation the lanes and the picture show
+    std::string editMessage_;  // the key editor's line as last said
 };
 
 void Studio::postPassCalled(void* context, const PostPassInfo& pass, bool starting) {
@@ -172,6 +193,7 @@ void Studio::run() {
         followWindowSize();
         moveFreeCamera(elapsed);
         pollLive();
+        followKeyEdits();
         const Drawn drawn = drawOrHold(lastTick);
         showViews(drawn.drew);
         drawOverlays();
@@ -235,11 +257,35 @@ void Studio::pollLive() {
             if (!transport_.playing()) replayWanted_ = true;
         } else if (swap == LiveSwap::schedule) {
             // New schedule code shows by drawing the moment again from 0,
-            // paused or playing.
+            // paused or playing; a save of the schedule's file by another
+            // hand is read into the edits too.
             replayWanted_ = true;
-            strip_.resample(demo_.scheduleCode());
+            if (edits_ != nullptr) {
+                std::string report;
+                if (edits_->refresh(report)) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+            }
+            resampleLanes();
         }
     }
+}
+
+void Studio::resampleLanes() {
+    strip_.resample(demo_.scheduleCode(), edits_ != nullptr ? edits_->trackEdits() : TrackEdits{});
+}
+
+void Studio::followKeyEdits() {
+    // A refusal or a file read again is said on standard error as well.
+    if (keyEditor_.message() != editMessage_) {
+        editMessage_ = keyEditor_.message();
+        if (!editMessage_.empty()) std::fprintf(stderr, "kalmerion-studio: %s\n", editMessage_.c_str());
+        std::fflush(stderr);
+    }
+    if (edits_ == nullptr || edits_->generation() == keysSeen_) return;
+    keysSeen_ = edits_->generation();
+    resampleLanes();
+    // Paused, the moment is drawn again exactly from the edited keys;
+    // playing, the next frame evaluates them anyway.
+    if (!transport_.playing()) replayWanted_ = true;
 }
 
 Drawn Studio::drawOrHold(uint32_t& lastTick) {
@@ -312,6 +358,7 @@ void Studio::drawOverlays() {
         InspectorView view{shown_, demo_.postSwitches(), transport_, freeCameraOn_, timing_, timer_};
         view.bottomPanelHeight = stripHeight;
         view.sections.push_back([this] { strip_.drawInspectorSections(transport_); });
+        view.sections.push_back([this] { keyEditor_.drawInspectorSection(); });
         view.sections.push_back([this] {
             const int chosen = drawViewInspectorSection(views_.facts());
             if (chosen >= 0) views_.choose(chosen);
@@ -324,6 +371,7 @@ void Studio::drawOverlays() {
     for (const std::unique_ptr<Reloader>& reloader : live_) {
         for (const LiveMessage& message : reloader->messages()) messages.push_back(message.describe());
     }
+    if (!keyEditor_.message().empty()) messages.push_back(keyEditor_.message());
     drawMessages(messages);
     drawPreviewLabel(preview_.label());
     platform::endOverlayFrame(window_);
@@ -351,6 +399,7 @@ void Studio::handle(const platform::InputEvent& event) {
         case InputKind::keyUp: handleKey(event); break;
         case InputKind::pointerMotion:
             views_.pointerAt(event.x, event.y);
+            keyEditor_.pointerAt(event.x, event.y);
             if (freeCameraOn_) freeCamera_.look(event.dx, event.dy);
             break;
         default: break;
@@ -359,7 +408,7 @@ void Studio::handle(const platform::InputEvent& event) {
 
 void Studio::handleKey(const platform::InputEvent& event) {
     shift_ = event.modifiers.shift;
-    KeyTarget target{transport_, strip_, views_.selection(), switches_, heldKeys_};
+    KeyTarget target{transport_, strip_, keyEditor_, views_.selection(), switches_, heldKeys_};
     dispatchKey(studioKeymap(), event, target);
     perform(target.request);
 }
@@ -507,10 +556,13 @@ bool holdsShaderFolders(const std::string& root) { return std::filesystem::is_di
 }  // namespace
 
 int runStudio(const StudioOptions& options) {
-    // Without --source the studio edits the tree it was built from; where
-    // that tree is not (an installed studio on another machine) it shows the
-    // built-in shaders and schedule and says how to edit others.
-    const std::string tree = options.sourceDir.empty() ? LiveShaders::sourceTreeRoot() : options.sourceDir;
+    // Without --source the studio edits the tree that holds it, or the one
+    // it was built from while it lies in that build; an installed copy has
+    // neither, shows the built-in shaders and schedule and says how to edit
+    // others.
+    const std::string found =
+        findSourceTree(platform::programFolder(), LiveShaders::sourceTreeRoot(), KALMERION_BUILD_DIR);
+    const std::string tree = options.sourceDir.empty() ? found : options.sourceDir;
     const bool shaders = holdsShaderFolders(tree);
     const bool scheduleTree = std::filesystem::is_directory(tree + "/timeline");
     const bool schedule = liveScheduleBuilt() && scheduleTree;
@@ -524,8 +576,8 @@ int runStudio(const StudioOptions& options) {
                          "source tree, or a folder with its shader folders)\n", tree.c_str());
             return 2;
         }
-        std::fprintf(stderr, "kalmerion-studio: the source tree %s is not here; showing the built-in shaders and "
-                     "schedule (--source DIR edits those of the tree DIR live)\n", tree.c_str());
+        std::fprintf(stderr, "kalmerion-studio: no source tree here; showing the built-in shaders and schedule "
+                     "(--source DIR edits those of the tree DIR live)\n");
     }
     if (shaders) std::fprintf(stderr, "kalmerion-studio: watching the shaders under %s\n", tree.c_str());
     if (schedule) std::fprintf(stderr, "kalmerion-studio: watching the schedule under %s\n", tree.c_str());
@@ -553,12 +605,17 @@ int runStudio(const StudioOptions& options) {
     screenWidth = static_cast<int16_t>(windowWidth);
     screenHeight = static_cast<int16_t>(windowHeight);
 
+    // The soundtrack in the working folder first (a build run from its
+    // folder), else where it comes with the program: beside it, above it,
+    // or in an installed package's data folder.
     MusicPlayer music;
     MusicLoadOptions musicLoading;
-    const bool haveMusic = musicFileReadable(kMusicPath);
+    std::string musicPath = musicFileReadable(kMusicPath)
+                                ? std::string(kMusicPath)
+                                : findProgramData(platform::programFolder(), kMusicPath, KALMERION_INSTALLED_DATA);
     std::future<int> musicLoad;
-    if (haveMusic) {
-        musicLoad = startMusicLoad(music, kMusicPath, musicLoading);
+    if (!musicPath.empty()) {
+        musicLoad = startMusicLoad(music, musicPath.c_str(), musicLoading);
     } else {
         std::fprintf(stderr, "kalmerion-studio: no %s here, running silently\n", kMusicPath);
     }
@@ -597,8 +654,18 @@ int runStudio(const StudioOptions& options) {
         std::vector<std::unique_ptr<Reloader>> live;
         if (shaders) live.push_back(watchShaders(platform::glProcAddress, demo, tree));
         if (schedule) live.push_back(watchSchedule(demo, tree));
+        // The keys as the tree's files hold them now, evaluated in place of
+        // the built-in ones from the first frame: a restarted studio, or one
+        // with no compiler, shows the files' keys.
+        std::unique_ptr<KeyEdits> edits;
+        if (scheduleTree) {
+            edits = std::make_unique<KeyEdits>(tree);
+            std::string report;
+            if (!edits->load(report)) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+            demo.useTrackEdits(edits->trackEdits());
+        }
         Studio studio(window, demo, music, shaders ? tree : std::string(), std::move(live), sessionFile.get(),
-                      resuming ? &resumed : nullptr, options.profileEvery);
+                      resuming ? &resumed : nullptr, options.profileEvery, edits.get());
         if (options.previewGiven) studio.choosePreview(options.preview);
         studio.run();
     }

@@ -17,7 +17,8 @@ constexpr float kRulerHeight = 16.0f;
 constexpr float kWaveHeight = 28.0f;
 constexpr float kStripHeight = timelineStripHeight;
 constexpr float kSectionsHeight = kStripHeight - kRulerHeight - kWaveHeight;
-constexpr float kLaneHeight = 30.0f;
+constexpr float kLaneHeight = laneRowHeight;
+constexpr float kLanePad = 3.0f;
 // The lanes take at most this share of the window; more of them scroll.
 constexpr float kLanesShare = 0.4f;
 // Grid lines at least this far apart, ruler labels at least this far.
@@ -79,6 +80,19 @@ bool columnValues(const std::vector<float>& values, ColumnFrames frames, ColumnV
 
 }  // namespace
 
+float laneValueY(const LaneCurve& curve, float top, float value) {
+    const float range = curve.highest - curve.lowest;
+    const float bottom = top + kLaneHeight;
+    if (!(range > 0.0f)) return (top + bottom) * 0.5f;
+    return bottom - kLanePad - (value - curve.lowest) / range * (kLaneHeight - 2.0f * kLanePad);
+}
+
+float laneKeyY(const LaneCurve& curve, float top, double time) {
+    const long frame = std::clamp(seekFrameNear(time), 0L, static_cast<long>(curve.values.size()) - 1);
+    const float v = curve.values[static_cast<size_t>(frame)];
+    return std::isfinite(v) ? laneValueY(curve, top, v) : (top + top + kLaneHeight) * 0.5f;
+}
+
 std::vector<int> defaultLanes() {
     return {drivenValueIndex(&SceneParameters::sceneFade), drivenValueIndex(&SceneParameters::layerFade),
             drivenValueIndex(&SceneParameters::sceneControl), drivenValueIndex(&SceneParameters::motionValue),
@@ -91,7 +105,7 @@ void TimelinePanel::setSoundtrack(const MusicPlayer& music) {
     envelope_ = envelopeOf(soundtrackPcm(music), laneFrameCount());
 }
 
-void TimelinePanel::resample(const ScheduleCode& code) { lanes_.resample(code); }
+void TimelinePanel::resample(const ScheduleCode& code, const TrackEdits& edits) { lanes_.resample(code, edits); }
 
 bool TimelinePanel::chosen(int lane) const { return std::find(chosen_.begin(), chosen_.end(), lane) != chosen_.end(); }
 
@@ -147,13 +161,22 @@ void TimelinePanel::draw(Transport& transport) {
         const ImVec2 top = ImGui::GetCursorScreenPos();
         const float lanesHeight = static_cast<float>(chosen_.size()) * kLaneHeight;
         ImGui::InvisibleButton("lanes", ImVec2(width, lanesHeight));
-        dragging = dragging || ImGui::IsItemActive();
+        const LanesArea area{top.x, top.y, width, lanes_, chosen_, zoom_};
+        if (ImGui::IsItemActivated()) pointerTaken_ = pointer_.press && pointer_.press(area);
+        if (pointerTaken_) {
+            const bool held = ImGui::IsItemActive();
+            if (pointer_.follow) pointer_.follow(area, held);
+            pointerTaken_ = held;
+        } else {
+            dragging = dragging || ImGui::IsItemActive();
+        }
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("choose lanes");
         if (ImGui::BeginPopup("choose lanes")) {
             drawLaneChooser();
             ImGui::EndPopup();
         }
         drawLanes(transport, top.x, top.y, width);
+        if (pointer_.draw) pointer_.draw(area);
         ImGui::EndChild();
     }
     handleWheelAndDrag(transport, origin.x, width, dragging);
@@ -290,7 +313,6 @@ void TimelinePanel::drawLanes(const Transport& transport, float x, float y, floa
     const double pixelsPerFrame = width / (zoom_.span() * seekFramesPerSecond);
     const long gridStep = gridStepFrames(pixelsPerFrame, kGridPixels);
     const long here = seekFrameNear(transport.position());
-    constexpr float kPad = 3.0f;
 
     for (size_t row = 0; row < chosen_.size(); ++row) {
         const int lane = chosen_[row];
@@ -306,11 +328,7 @@ void TimelinePanel::drawLanes(const Transport& transport, float x, float y, floa
         }
         if (!lanes_.sampled()) continue;
         const LaneCurve& curve = lanes_.curve(lane);
-        const float range = curve.highest - curve.lowest;
-        auto yOf = [&](float value) {
-            if (!(range > 0.0f)) return (top + bottom) * 0.5f;
-            return bottom - kPad - (value - curve.lowest) / range * (kLaneHeight - 2.0f * kPad);
-        };
+        auto yOf = [&](float value) { return laneValueY(curve, top, value); };
 
         draw->PushClipRect(ImVec2(x, top), ImVec2(x + width, bottom), true);
         if (pixelsPerFrame >= 1.0) {

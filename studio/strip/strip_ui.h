@@ -40,6 +40,34 @@ struct StripLane {
 
 // The strip's height in pixels, the lanes left out.
 constexpr float timelineStripHeight = 66.0f;
+// A lane's height in pixels.
+constexpr float laneRowHeight = 30.0f;
+
+// The lanes as drawn this frame: their top left corner and width, the
+// curves, the lanes shown top to bottom (by driven value number) and where
+// the zoom places the times.
+struct LanesArea {
+    float x = 0.0f, y = 0.0f, width = 0.0f;
+    const Lanes& lanes;
+    const std::vector<int>& rows;
+    const StripZoom& zoom;
+};
+
+// Where a value stands on the lane of `curve` whose top is at `top`, and
+// where the mark of a key at `time` stands (on the curve at its grid frame).
+float laneValueY(const LaneCurve& curve, float top, float value);
+float laneKeyY(const LaneCurve& curve, float top, double time);
+
+// A feature that works on the lanes with the mouse (the key editor): told
+// of a press of the left button on them first, and when it takes the press
+// (true) the lanes do not seek; it then follows every frame while the
+// button is held and once more when it is let go (`held` false). It draws
+// over the lanes.
+struct LanesPointer {
+    std::function<bool(const LanesArea& area)> press;
+    std::function<void(const LanesArea& area, bool held)> follow;
+    std::function<void(const LanesArea& area)> draw;
+};
 
 class TimelinePanel {
 public:
@@ -48,9 +76,13 @@ public:
     // The loudness of the soundtrack a loaded player holds (none: no waveform).
     void setSoundtrack(const MusicPlayer& music);
 
-    // Samples the lanes again from `code`: at the start, and after every
-    // change of the schedule's code while the studio runs.
-    void resample(const ScheduleCode& code = builtInScheduleCode());
+    // Samples the lanes again from `code`, with `edits` (keys edited by
+    // hand) in place of the tracks' own: at the start, and after every
+    // change of the schedule's code or of the edited keys.
+    void resample(const ScheduleCode& code = builtInScheduleCode(), const TrackEdits& edits = TrackEdits{});
+
+    // What works on the lanes with the mouse besides seeking.
+    void takeLanesPointer(LanesPointer pointer) { pointer_ = std::move(pointer); }
 
     // The lane under the strip (one without a height: none).
     void showLane(StripLane lane) { lane_ = std::move(lane); }
@@ -95,6 +127,8 @@ private:
     std::vector<int> chosen_;  // the lanes shown, top to bottom, by driven value number
     double lastPosition_ = -1.0;
     StripLane lane_;
+    LanesPointer pointer_;
+    bool pointerTaken_ = false;  // the press on the lanes is the pointer's
 };
 
 // The lanes a first run shows: the fades, the scene's control and motion

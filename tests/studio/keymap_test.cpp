@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "studio/app/keymap.h"
+#include "studio/edit/lane_key_editor.h"
 #include "studio/strip/strip_ui.h"
 #include "studio/transport/transport.h"
 #include "studio/views/buffer_views.h"
@@ -49,15 +52,17 @@ InputEvent released(InputEvent event) {
 struct Studio {
     Transport transport;
     TimelinePanel strip;
+    LaneKeyEditor keys;
     ViewSelection views;
     StudioSwitches switches;
     HeldKeys held;
     StudioRequest request = StudioRequest::none;
 
-    Studio() { transport.setPlaying(false); }
+    // Keys edited through `edits`, when given.
+    explicit Studio(KeyEdits* edits = nullptr) : keys(edits, "no tree") { transport.setPlaying(false); }
 
     bool press(const InputEvent& event) {
-        KeyTarget target{transport, strip, views, switches, held};
+        KeyTarget target{transport, strip, keys, views, switches, held};
         const bool acted = dispatchKey(studioKeymap(), event, target);
         request = target.request;
         return acted;
@@ -77,16 +82,20 @@ TEST(Keymap, NoKeyIsBoundTwiceInOneMode) {
 
 TEST(Keymap, OverlapsAreFoundBySameKeyCharactersShiftAndMode) {
     auto act = [](KeyTarget&, const KeyPress&) {};
-    const KeyBinding bAny{KeyMode::pressed, Key::character, 'b', 'b', ShiftRule::any, "x", act};
-    const KeyBinding bWithout{KeyMode::pressed, Key::character, 'b', 'b', ShiftRule::without, "x", act};
-    const KeyBinding bWith{KeyMode::pressed, Key::character, 'b', 'b', ShiftRule::with, "x", act};
-    const KeyBinding bHeld{KeyMode::held, Key::character, 'b', 'b', ShiftRule::any, "x", act};
-    const KeyBinding digits{KeyMode::pressed, Key::character, '1', '7', ShiftRule::any, "x", act};
-    const KeyBinding five{KeyMode::pressed, Key::character, '5', '5', ShiftRule::with, "x", act};
-    const KeyBinding eight{KeyMode::pressed, Key::character, '8', '8', ShiftRule::any, "x", act};
-    const KeyBinding escape{KeyMode::anyTime, Key::escape, 0, 0, ShiftRule::any, "x", act};
-    const KeyBinding escapePressed{KeyMode::pressed, Key::escape, 0, 0, ShiftRule::without, "x", act};
-    const KeyBinding left{KeyMode::pressed, Key::left, 0, 0, ShiftRule::any, "x", act};
+    const KeyBinding bAny{KeyMode::pressed, Key::character, 'b', 'b', ShiftRule::any, ControlRule::any, "x", act};
+    const KeyBinding bWithout{KeyMode::pressed, Key::character, 'b', 'b', ShiftRule::without, ControlRule::any, "x", act};
+    const KeyBinding bWith{KeyMode::pressed, Key::character, 'b', 'b', ShiftRule::with, ControlRule::any, "x", act};
+    const KeyBinding bHeld{KeyMode::held, Key::character, 'b', 'b', ShiftRule::any, ControlRule::any, "x", act};
+    const KeyBinding digits{KeyMode::pressed, Key::character, '1', '7', ShiftRule::any, ControlRule::any, "x", act};
+    const KeyBinding five{KeyMode::pressed, Key::character, '5', '5', ShiftRule::with, ControlRule::any, "x", act};
+    const KeyBinding eight{KeyMode::pressed, Key::character, '8', '8', ShiftRule::any, ControlRule::any, "x", act};
+    const KeyBinding escape{KeyMode::anyTime, Key::escape, 0, 0, ShiftRule::any, ControlRule::any, "x", act};
+    const KeyBinding escapePressed{KeyMode::pressed, Key::escape, 0, 0, ShiftRule::without, ControlRule::any, "x", act};
+    const KeyBinding left{KeyMode::pressed, Key::left, 0, 0, ShiftRule::any, ControlRule::any, "x", act};
+    const KeyBinding ctrlZ{KeyMode::pressed, Key::character, 'z', 'z', ShiftRule::without, ControlRule::with, "x", act};
+    const KeyBinding ctrlShiftZ{KeyMode::pressed, Key::character, 'z', 'z', ShiftRule::with, ControlRule::with, "x",
+                                act};
+    const KeyBinding z{KeyMode::pressed, Key::character, 'z', 'z', ShiftRule::any, ControlRule::any, "x", act};
     struct Case {
         const char* what;
         const KeyBinding& a;
@@ -101,6 +110,8 @@ TEST(Keymap, OverlapsAreFoundBySameKeyCharactersShiftAndMode) {
         {"a character after a run", digits, eight, false},
         {"an Escape that acts any time and one that acts when pressed", escape, escapePressed, true},
         {"two named keys", escape, left, false},
+        {"a plain key takes what Control takes", z, ctrlZ, true},
+        {"Control with and without Shift part", ctrlZ, ctrlShiftZ, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bindingsOverlap(c.a, c.b), c.overlap) << c.what;
@@ -155,6 +166,62 @@ TEST(Keymap, EachKeyReachesWhatItsRowSays) {
         s.press(r.event);
         EXPECT_EQ(s.request, r.request) << "key " << static_cast<int>(r.event.key) << " '" << r.event.character << "'";
     }
+}
+
+InputEvent withControl(InputEvent event) {
+    event.modifiers.control = true;
+    return event;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Undo and redo reach the key edits with Control held, and only then; each
+// gives the file back byte for byte.
+TEST(Keymap, ControlZUndoesAKeyEditAndControlShiftZOrControlYRedoesIt) {
+    namespace fs = std::filesystem;
+    std::random_device random;
+    const fs::path root = fs::temp_directory_path() / ("keymap-edits-" + std::to_string(random()));
+    for (const char* folder : {"timeline", "core", "assets"}) {
+        fs::create_directories(root / folder);
+        fs::copy(fs::path(SOURCE_DIR) / folder, root / folder, fs::copy_options::recursive);
+    }
+    const fs::path schedule = root / KeyEdits::scheduleFiles()[0];
+    KeyEdits edits(root.string());
+    std::string report;
+    ASSERT_TRUE(edits.load(report)) << report;
+    const std::string original = fileText(schedule);
+    KeyChange change;
+    change.setValue = true;
+    change.value = 0.25f;
+    ASSERT_TRUE(edits.changeKey({"updateTubesScene", "layerFade"}, 1, change).ok);
+    const std::string edited = fileText(schedule);
+    ASSERT_NE(edited, original);
+
+    Studio s(&edits);
+    struct Step {
+        const char* what;
+        InputEvent event;
+        const std::string& file;
+    } steps[] = {
+        {"Z alone", letterEvent('z'), edited},
+        {"Delete with no key selected", keyEvent(Key::del), edited},
+        {"Ctrl+Z", withControl(letterEvent('z')), original},
+        {"Ctrl+Z with nothing left to undo", withControl(letterEvent('z')), original},
+        {"Ctrl+Shift+Z", withControl(shifted(letterEvent('z'))), edited},
+        {"Ctrl+Z again", withControl(letterEvent('z')), original},
+        {"Ctrl+Y", withControl(letterEvent('y')), edited},
+        {"Ctrl+Z over the overlay's field", overOverlay(withControl(letterEvent('z'))), edited},
+    };
+    for (const Step& step : steps) {
+        s.press(step.event);
+        EXPECT_TRUE(fileText(schedule) == step.file) << step.what;
+    }
+    fs::remove_all(root);
 }
 
 TEST(Keymap, TheOverlayAndRepeatsHoldBackWhatTheyShould) {

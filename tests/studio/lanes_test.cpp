@@ -9,7 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
 
+#include "studio/edit/key_edits.h"
 #include "timeline/production_clock.h"
 
 namespace {
@@ -133,3 +139,99 @@ TEST(Lanes, ResampleStepsTheCodeItIsGivenAndMarksOnlyTheKeysWhereTheTrackDrives)
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const LaneKey* findKey(const LaneCurve& curve, const std::string& function, const std::string& array, int index) {
+    for (const LaneKey& key : curve.keys) {
+        if (key.function == function && key.array == array && key.index == index) return &key;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Every mark on a lane names the key array of the schedule's source it
+// comes from and its place there (the studio edits the key a mark stands
+// for), and the stretches the tracks drive name them too.
+TEST(Lanes, EachKeyNamesItsArrayAndItsPlaceInTheSchedulesSource) {
+    Lanes lanes;
+    lanes.resample();
+    const std::string file = "timeline/scene_schedule.cpp";
+    const KeySource source = parseKeySource(SOURCE_DIR, file, fileText(std::string(SOURCE_DIR) + "/" + file));
+    size_t named = 0;
+    for (int lane = 0; lane < drivenValueCount; ++lane) {
+        const LaneCurve& curve = lanes.curve(lane);
+        for (const LaneKey& key : curve.keys) {
+            const KeyArray* array = source.find(key.function, key.array);
+            ASSERT_NE(array, nullptr) << drivenValueName(lane) << ": " << key.function << "'s " << key.array;
+            std::vector<float> keys;
+            ASSERT_TRUE(evaluateKeys(*array, productionBeatLength, keys));
+            ASSERT_LT(static_cast<size_t>(key.index) * 2, keys.size());
+            EXPECT_EQ(keys[static_cast<size_t>(key.index) * 2], static_cast<float>(key.time))
+                << key.function << "'s " << key.array << " key " << key.index;
+            EXPECT_TRUE(std::binary_search(curve.keyTimes.begin(), curve.keyTimes.end(), key.time));
+            ++named;
+        }
+        EXPECT_EQ(curve.keys.empty(), curve.keyTimes.empty()) << drivenValueName(lane);
+        for (const LaneDriver& driver : curve.drivers) {
+            EXPECT_NE(source.find(driver.function, driver.array), nullptr) << driver.function << "'s " << driver.array;
+        }
+    }
+    EXPECT_GT(named, 50u);  // the lanes hold keys of every scene
+}
+
+// Sampled with keys edited by hand, a lane shows the edited key where the
+// edit put it, under the same name and place.
+TEST(Lanes, AKeyEditedByHandShowsWhereTheEditPutIt) {
+    namespace fs = std::filesystem;
+    std::random_device random;
+    const fs::path root = fs::temp_directory_path() / ("lanes-edits-" + std::to_string(random()));
+    for (const char* folder : {"timeline", "core", "assets"}) {
+        fs::create_directories(root / folder);
+        fs::copy(fs::path(SOURCE_DIR) / folder, root / folder, fs::copy_options::recursive);
+    }
+    KeyEdits edits(root.string());
+    std::string report;
+    ASSERT_TRUE(edits.load(report)) << report;
+    Lanes lanes;
+    lanes.resample();
+    // A key between two keys of its own track on the sceneFade lane.
+    const LaneCurve& before = lanes.curve(drivenValueIndex(&SceneParameters::sceneFade));
+    const LaneKey* moved = nullptr;
+    const LaneKey* next = nullptr;
+    for (const LaneKey& key : before.keys) {
+        next = key.index > 0 ? findKey(before, key.function, key.array, key.index + 1) : nullptr;
+        if (next != nullptr && next->time - key.time > 0.1) {
+            moved = &key;
+            break;
+        }
+    }
+    ASSERT_NE(moved, nullptr);
+    const LaneKey original = *moved;
+    KeyChange change;
+    change.setTime = true;
+    change.seconds = (original.time + next->time) / 2.0;
+    const KeyEditResult result =
+        edits.changeKey(TrackName{original.function.c_str(), original.array.c_str()}, original.index, change);
+    ASSERT_TRUE(result.ok) << result.message;
+
+    lanes.resample(builtInScheduleCode(), edits.trackEdits());
+    const LaneCurve& after = lanes.curve(drivenValueIndex(&SceneParameters::sceneFade));
+    const LaneKey* shown = findKey(after, original.function, original.array, original.index);
+    ASSERT_NE(shown, nullptr);
+    std::vector<float> keys;
+    ASSERT_TRUE(evaluateKeys(*edits.array(TrackName{original.function.c_str(), original.array.c_str()}),
+                             productionBeatLength, keys));
+    EXPECT_EQ(static_cast<float>(shown->time), keys[static_cast<size_t>(original.index) * 2]);
+    EXPECT_NE(shown->time, original.time);
+    EXPECT_NEAR(shown->time, change.seconds, 1e-3);
+    fs::remove_all(root);
+}

@@ -5,12 +5,17 @@
 
 #include <cstdio>
 
+#include "core/program_data.h"
+#include "platform/processes.h"
+
 namespace {
 
 // Written only by the signal handler.
 volatile sig_atomic_t stopSignal = 0;
 
 void requestStop(int signal) { stopSignal = signal; }
+
+constexpr const char* kSoundtrack = "music/Meridian.mp3";
 
 }  // namespace
 
@@ -23,19 +28,12 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string builtSoundtrack() {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "music/Meridian.mp3";
-    self[length] = '\0';
-    const std::string folder = folderOf(self);
     // Beside the program or a folder above it in a build; in the data folder
     // of an installed package.
-    const std::string candidates[] = {folder + "/music/Meridian.mp3", folderOf(folder) + "/music/Meridian.mp3",
-                                      folder + "/" KALMERION_INSTALLED_SOUNDTRACK};
-    for (const std::string& candidate : candidates) {
-        if (access(candidate.c_str(), F_OK) == 0) return candidate;
-    }
-    return candidates[0];
+    const std::string folder = platform::programFolder();
+    const std::string found = findProgramData(folder, kSoundtrack, KALMERION_INSTALLED_DATA);
+    if (!found.empty()) return found;
+    return folder.empty() ? kSoundtrack : programDataCandidates(folder, kSoundtrack, "").front();
 }
 
 void catchStopSignals() {
