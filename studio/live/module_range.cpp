@@ -1,5 +1,7 @@
 #include "studio/live/module_range.h"
 
+#include <ucontext.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -44,4 +46,28 @@ bool findModuleRange(const void* address, ModuleRange& range) {
     if (found.base == 0) return false;
     range = found;
     return true;
+}
+
+uintptr_t interruptedPc(void* signalContext) {
+    const ucontext_t* uc = static_cast<const ucontext_t*>(signalContext);
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+    return 0;
+#endif
+}
+
+uintptr_t interruptedSp(void* signalContext) {
+    const ucontext_t* uc = static_cast<const ucontext_t*>(signalContext);
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.sp);
+#else
+    (void)uc;
+    return 0;
+#endif
 }

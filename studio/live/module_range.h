@@ -17,3 +17,9 @@ struct ModuleRange {
 
 // False when no mapping of a file holds `address`.
 bool findModuleRange(const void* address, ModuleRange& range);
+
+// Inside a signal handler, from the context the handler was given: the
+// instruction and the stack pointer the signal interrupted (0 on a
+// processor this does not know).
+uintptr_t interruptedPc(void* signalContext);
+uintptr_t interruptedSp(void* signalContext);

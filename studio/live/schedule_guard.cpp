@@ -4,7 +4,6 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
-#include <ucontext.h>
 
 #include <atomic>
 #include <chrono>
@@ -60,30 +59,6 @@ namespace {
 // The one guard whose handlers stand: signal handlers see nothing but
 // globals.
 ScheduleGuard::State* guarded = nullptr;
-
-uintptr_t interruptedPc(void* context) {
-    const ucontext_t* uc = static_cast<const ucontext_t*>(context);
-#if defined(__x86_64__)
-    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__aarch64__)
-    return static_cast<uintptr_t>(uc->uc_mcontext.pc);
-#else
-    (void)uc;
-    return 0;
-#endif
-}
-
-uintptr_t interruptedSp(void* context) {
-    const ucontext_t* uc = static_cast<const ucontext_t*>(context);
-#if defined(__x86_64__)
-    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
-#elif defined(__aarch64__)
-    return static_cast<uintptr_t>(uc->uc_mcontext.sp);
-#else
-    (void)uc;
-    return 0;
-#endif
-}
 
 int slotOf(int number) {
     for (int i = 0; i < kSignalCount; ++i) {
