@@ -18,6 +18,7 @@
 #include "core/regular_file.h"
 #include "timeline/keyframe_track.h"
 #include "support/text_files.h"
+#include "support/timeline_state.h"
 
 namespace {
 
@@ -58,32 +59,6 @@ fs::path copyOfTheTree() {
         fs::copy(fs::path(SOURCE_DIR) / folder, root / folder, fs::copy_options::recursive);
     }
     return root;
-}
-
-// Every value of a timeline, as bits: NaN equals NaN, and nothing is
-// rounded.
-std::vector<uint32_t> stateBits(const Timeline& timeline) {
-    std::vector<float> values;
-    auto vec3 = [&values](Vec3 v) { values.insert(values.end(), {v.x, v.y, v.z}); };
-    auto mat4 = [&values](const Mat4& m) { values.insert(values.end(), m.m, m.m + 16); };
-    const Camera& camera = timeline.camera;
-    for (Vec3 v : {camera.right, camera.up, camera.forward, camera.position}) vec3(v);
-    for (const Mat4* m : {&camera.cameraMatrix, &camera.viewMatrix, &timeline.viewMatrix, &timeline.cameraMatrix}) {
-        mat4(*m);
-    }
-    values.insert(values.end(), {timeline.currentTime, timeline.previousTime, timeline.deltaTime, timeline.fovScale,
-                                 timeline.beatLength});
-    vec3(timeline.cameraPosition);
-    vec3(timeline.cameraDirection);
-    for (const NamedSceneParameter& parameter : namedSceneParameters) {
-        values.push_back(timeline.sceneParameters.*parameter.field);
-    }
-    vec3(timeline.sceneParameters.spritePosition);
-    std::vector<uint32_t> bits(values.size());
-    std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
-    bits.push_back(static_cast<uint32_t>(timeline.sceneId));
-    bits.push_back(static_cast<uint32_t>(timeline.sceneParameters.overlayTexture));
-    return bits;
 }
 
 bool sameCode(const ScheduleCode& a, const ScheduleCode& b) {
@@ -174,7 +149,9 @@ TEST_F(ScheduleTree, AModuleOfTheBuildsScheduleStepsBitForBitAsTheBuild) {
         const float t = frameTime(frame, kFramesPerSecond);
         builtIn.update(expected, t);
         module.code().update(actual, t);
-        if (stateBits(actual) != stateBits(expected) && ++differing <= 3) ADD_FAILURE() << "differs at " << t << " s";
+        if (timelineStateBits(actual) != timelineStateBits(expected) && ++differing <= 3) {
+            ADD_FAILURE() << "differs at " << t << " s";
+        }
     }
     EXPECT_EQ(differing, 0);
 
@@ -185,7 +162,7 @@ TEST_F(ScheduleTree, AModuleOfTheBuildsScheduleStepsBitForBitAsTheBuild) {
         module.code().init(b);
         builtIn.runTo(a, end, kFramesPerSecond);
         module.code().runTo(b, end, kFramesPerSecond);
-        EXPECT_EQ(stateBits(b), stateBits(a)) << "run to " << end << " s";
+        EXPECT_EQ(timelineStateBits(b), timelineStateBits(a)) << "run to " << end << " s";
     }
 }
 
