@@ -44,9 +44,13 @@ list(APPEND schedule_flags ${CMAKE_CXX17_STANDARD_COMPILE_OPTION} ${CMAKE_CXX_CO
 list(JOIN schedule_flags "\", \"" schedule_flags_joined)
 separate_arguments(schedule_link_flags UNIX_COMMAND "${CMAKE_SHARED_LINKER_FLAGS}")
 list(JOIN schedule_link_flags "\", \"" schedule_link_flags_joined)
-set(timeline_options "$<TARGET_PROPERTY:kalmerion_timeline,COMPILE_OPTIONS>")
+# A sanitizer build's instrumentation stays out of the modules: a slip in one
+# is to end as the checker and the guard see it in any build (a fault, an
+# exception), not as a sanitizer's report and exit, and a plain module runs
+# in an instrumented process all the same.
+set(timeline_options "$<FILTER:$<TARGET_PROPERTY:kalmerion_timeline,COMPILE_OPTIONS>,EXCLUDE,^-f(no-)?sanitize>")
 set(timeline_definitions "$<TARGET_PROPERTY:kalmerion_timeline,COMPILE_DEFINITIONS>")
-set(timeline_link_options "$<TARGET_PROPERTY:kalmerion_timeline,LINK_OPTIONS>")
+set(timeline_link_options "$<FILTER:$<TARGET_PROPERTY:kalmerion_timeline,LINK_OPTIONS>,EXCLUDE,^-f(no-)?sanitize>")
 file(GENERATE OUTPUT ${GENERATED_DIR}/schedule_compile.h CONTENT
 "// Made by cmake/ScheduleModule.cmake: how this build compiles the timeline.
 // Empty entries stand for empty lists and are skipped.

@@ -46,6 +46,13 @@
 #include "timeline/schedule_code.h"
 #include "schedule_record.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// An instrumented checker (the sanitizer build) leaves the module it tried
+// loaded on purpose, with whatever the module allocated: no leak to end the
+// check with a failing status.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 // What the signal handlers read. Signal handlers see nothing but globals;
