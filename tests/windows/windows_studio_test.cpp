@@ -208,7 +208,10 @@ TEST_F(WindowsStudio, AtItsSizeTheSeeksShowTheCapturesFramesF12WritesThemAndItEn
         EXPECT_EQ(shownWindow.width, c.width);
         EXPECT_EQ(shownWindow.height, c.height);
         if (!c.withMusic) {
-            EXPECT_FALSE(studio.waitForErrorLine("running silently", 30.0).empty()) << studio.standardError();
+            // No soundtrack in its working folder, but one beside the
+            // program, as an unpacked zip has it: the studio finds that one
+            // before its window opens instead of running silently.
+            EXPECT_EQ(studio.standardError().find("running silently"), std::string::npos) << studio.standardError();
         }
 
         pressKey(window.id, "--delay 50 space h");  // paused, the demo's picture alone
