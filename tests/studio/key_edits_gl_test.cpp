@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "support/child_process.h"
 #include "support/demo_gl_test.h"
 #include "support/png_file.h"
+#include "support/schedule_tree.h"
 #include "support/text_files.h"
 
 namespace {
@@ -25,14 +25,6 @@ constexpr int kWidth = 64, kHeight = 36;
 // 99.84 s, frame 4992 of the seek grid: the lattice's phase c, whose key at
 // beat 224 the edit moves.
 constexpr float kMoment = 99.84f;
-
-fs::path newFolder(const char* what) {
-    std::random_device random;
-    for (;;) {
-        const fs::path folder = fs::temp_directory_path() / (std::string(what) + "-" + std::to_string(random()));
-        if (fs::create_directory(folder)) return folder;
-    }
-}
 
 class KeyEditsGL : public DemoGLTest<kWidth, kHeight> {
 protected:
@@ -57,7 +49,7 @@ protected:
 
     // The capture tool's frame at kMoment, as RGB top row first.
     std::vector<uint8_t> captured(const std::string& capture) {
-        const fs::path frames = newFolder("key-edit-frames");
+        const fs::path frames = newScratchFolder("key-edit-frames");
         folders.push_back(frames);
         const std::string command = capture + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
                                     " 50 '" + frames.string() + "' 99.84 2>&1";
@@ -74,11 +66,8 @@ protected:
 };
 
 TEST_F(KeyEditsGL, TheEditedKeysPictureIsTheCaptureOfTheEditedSourceBitForBit) {
-    const fs::path tree = newFolder("key-edit-tree");
+    const fs::path tree = copyOfScheduleTree(SOURCE_DIR, "key-edit-tree");
     folders.push_back(tree);
-    for (const char* folder : {"timeline", "core", "assets"}) {
-        fs::copy(fs::path(SOURCE_DIR) / folder, tree / folder, fs::copy_options::recursive);
-    }
     KeyEdits edits(tree.string());
     std::string report;
     ASSERT_TRUE(edits.load(report)) << report;

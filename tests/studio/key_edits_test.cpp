@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "studio/live/schedule_module.h"
+#include "support/schedule_tree.h"
 #include "support/text_files.h"
 #include "support/timeline_state.h"
 #include "timeline/schedule_code.h"
@@ -29,23 +29,6 @@ const TrackName kPhaseCMotion{"updateLatticeScene", "phaseCMotion"};
 const TrackName kTubesMotion{"updateTubesScene", "motion"};
 const TrackName kTubesSceneControl{"updateTubesScene", "sceneControl"};
 const TrackName kPictureLayerFade{"updatePictureScene", "layerFade"};
-
-fs::path newFolder(const char* what) {
-    std::random_device random;
-    for (;;) {
-        const fs::path folder = fs::temp_directory_path() / (std::string(what) + "-" + std::to_string(random()));
-        if (fs::create_directory(folder)) return folder;
-    }
-}
-
-// The folders the schedule is made of, copied from the source tree.
-fs::path copyOfTheTree() {
-    const fs::path root = newFolder("key-edits-tree");
-    for (const char* folder : {"timeline", "core", "assets"}) {
-        fs::copy(fs::path(SOURCE_DIR) / folder, root / folder, fs::copy_options::recursive);
-    }
-    return root;
-}
 
 // The line of `file` that holds `text` (1-based), 0 when none does.
 int lineOf(const fs::path& file, const std::string& text) {
@@ -95,7 +78,7 @@ Difference differingFrames(const ScheduleCode& a, TrackEdits aEdits, const Sched
 class KeyEditsOnACopy : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree = copyOfTheTree();
+        tree = copyOfScheduleTree(SOURCE_DIR, "key-edits-tree");
         schedule = tree / "timeline/scene_schedule.cpp";
         original = readText(schedule.string());
         ASSERT_FALSE(original.empty());
@@ -153,7 +136,7 @@ TEST_F(KeyEditsOnACopy, AnEditedKeyDrawsWhatTheScheduleCompiledFromTheEditedFile
     ASSERT_TRUE(edits.addKey(kPictureLayerFade, 79.5 * static_cast<double>(productionBeatLength)).ok);
     ASSERT_TRUE(edits.deleteKey({"updateSpheresScene", "sceneFade"}, 2).ok);
 
-    ScheduleCompiler compiler(newFolder("key-edit-modules").string());
+    ScheduleCompiler compiler(newScratchFolder("key-edit-modules").string());
     const ScheduleBuild build = compiler.build(readSchedule(tree.string()), true);
     ASSERT_TRUE(build.ok) << (build.messages.empty() ? "" : build.messages.front().describe());
     ScheduleModule module;

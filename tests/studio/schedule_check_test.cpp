@@ -13,11 +13,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "timeline/keyframe_track.h"
 #include "support/schedule_slips.h"
+#include "support/schedule_tree.h"
 #include "support/text_files.h"
 
 namespace {
@@ -25,22 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path newFolder(const char* what) {
-    std::random_device random;
-    for (;;) {
-        const fs::path folder = fs::temp_directory_path() / (std::string(what) + "-" + std::to_string(random()));
-        if (fs::create_directory(folder)) return folder;
-    }
-}
-
 class ScheduleCheckTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tree = new fs::path(newFolder("schedule-check-tree"));
-        for (const char* folder : {"timeline", "core", "assets"}) {
-            fs::copy(fs::path(SOURCE_DIR) / folder, *tree / folder, fs::copy_options::recursive);
-        }
-        compiler = new ScheduleCompiler(newFolder("schedule-check-modules").string());
+        tree = new fs::path(copyOfScheduleTree(SOURCE_DIR, "schedule-check-tree"));
+        compiler = new ScheduleCompiler(newScratchFolder("schedule-check-modules").string());
     }
     static void TearDownTestSuite() {
         delete compiler;
@@ -152,10 +141,7 @@ float changedMotionAtTheLattice() {
 }
 
 TEST(ScheduleGuardTest, AFaultBetweenTheGridsFramesPutsTheLastGoodScheduleBackAndNamesItself) {
-    const fs::path tree = newFolder("schedule-guard-tree");
-    for (const char* folder : {"timeline", "core", "assets"}) {
-        fs::copy(fs::path(SOURCE_DIR) / folder, tree / folder, fs::copy_options::recursive);
-    }
+    const fs::path tree = copyOfScheduleTree(SOURCE_DIR, "schedule-guard-tree");
     const std::string schedule = (tree / "timeline/scene_schedule.cpp").string();
     const std::string original = readText(schedule);
     const std::string changed = readText(CHANGED_SCHEDULE);
@@ -167,7 +153,7 @@ TEST(ScheduleGuardTest, AFaultBetweenTheGridsFramesPutsTheLastGoodScheduleBackAn
         return fresh.timeline().sceneParameters.motionValue;
     };
     {
-        LiveSchedule live(demo, tree.string(), newFolder("schedule-guard-modules").string(), 50ms);
+        LiveSchedule live(demo, tree.string(), newScratchFolder("schedule-guard-modules").string(), 50ms);
         live.poll();
         // The last good schedule: the changed key, from a module.
         saveText(schedule, changed);

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/regular_file.h"
 #include "timeline/keyframe_track.h"
+#include "support/schedule_tree.h"
 #include "support/text_files.h"
 #include "support/timeline_state.h"
 
@@ -43,24 +43,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// A new empty folder.
-fs::path newFolder(const char* what) {
-    std::random_device random;
-    for (;;) {
-        const fs::path folder = fs::temp_directory_path() / (std::string(what) + "-" + std::to_string(random()));
-        if (fs::create_directory(folder)) return folder;
-    }
-}
-
-// The folders the schedule is made of, copied from the source tree.
-fs::path copyOfTheTree() {
-    const fs::path root = newFolder("schedule-tree");
-    for (const char* folder : {"timeline", "core", "assets"}) {
-        fs::copy(fs::path(SOURCE_DIR) / folder, root / folder, fs::copy_options::recursive);
-    }
-    return root;
-}
-
 bool sameCode(const ScheduleCode& a, const ScheduleCode& b) {
     return a.init == b.init && a.update == b.update && a.runTo == b.runTo;
 }
@@ -75,7 +57,7 @@ float changedMotion(float t) {
 class ScheduleTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree = copyOfTheTree();
+        tree = copyOfScheduleTree(SOURCE_DIR, "schedule-tree");
         schedule = tree / "timeline/scene_schedule.cpp";
         original = readText(schedule);
         changed = readText(CHANGED_SCHEDULE);
@@ -131,7 +113,7 @@ TEST_F(ScheduleTree, AReadingRefusesAChangeToWhatTheStudioSharesWithAModule) {
 }
 
 TEST_F(ScheduleTree, AModuleOfTheBuildsScheduleStepsBitForBitAsTheBuild) {
-    ScheduleCompiler compiler(newFolder("schedule-modules").string());
+    ScheduleCompiler compiler(newScratchFolder("schedule-modules").string());
     const ScheduleBuild build = compiler.build(readSchedule(tree.string()), true);
     ASSERT_TRUE(build.ok) << (build.messages.empty() ? "" : build.messages.front().describe());
     ScheduleModule module;
@@ -167,7 +149,7 @@ TEST_F(ScheduleTree, AModuleOfTheBuildsScheduleStepsBitForBitAsTheBuild) {
 }
 
 TEST_F(ScheduleTree, ACompileErrorNamesTheEditedFileAndLineAndMakesNoModule) {
-    ScheduleCompiler compiler(newFolder("schedule-modules").string());
+    ScheduleCompiler compiler(newScratchFolder("schedule-modules").string());
     saveText(schedule, withLineAt(original, 150, "this is not C++"));
     const ScheduleBuild build = compiler.build(readSchedule(tree.string()), true);
     EXPECT_FALSE(build.ok);
@@ -232,7 +214,7 @@ protected:
 };
 
 TEST_F(LiveScheduleTest, SavesOfTheScheduleReachTheDemoOrAreRefused) {
-    LiveSchedule live(demo, tree.string(), newFolder("schedule-modules").string(), 50ms);
+    LiveSchedule live(demo, tree.string(), newScratchFolder("schedule-modules").string(), 50ms);
     // The first look compiles the build's schedule in the background and
     // keeps the built-in code.
     EXPECT_FALSE(live.poll());
