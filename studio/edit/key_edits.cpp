@@ -20,6 +20,10 @@ KeyEditResult refused(std::string message) {
     return result;
 }
 
+KeyEditResult noKeyArray(const TrackName& track) {
+    return refused(std::string("no key array ") + track.function + "'s " + track.array + " in the source");
+}
+
 }  // namespace
 
 KeyEdits::KeyEdits(std::string root, std::vector<std::string> files, float beatLength)
@@ -109,20 +113,14 @@ bool KeyEdits::unchangedOnDisk(size_t index, KeyEditResult& result) {
 
 bool KeyEdits::write(size_t index, const std::string& text, KeyEditResult& result) {
     File& file = files_[index];
-    // A symlink is followed: its target is replaced, the link stays.
-    std::error_code code;
-    const fs::path link = fullPath(file);
-    fs::path target = fs::canonical(link, code);
-    if (code) target = link;
-    const fs::perms permissions = fs::status(target, code).permissions();
-    const bool keepPermissions = !code;
+    // The writer follows a symlink to its target and keeps the mode of the
+    // file it replaces.
     std::string error;
-    if (!writeFileAtomically(target.string(), text, error)) {
+    if (!writeFileAtomically(fullPath(file), text, error)) {
         result.ok = false;
         result.message = "cannot write " + file.path + ": " + error;
         return false;
     }
-    if (keepPermissions) fs::permissions(target, permissions, code);
     take(index, text);
     rebuildTable();
     return true;
@@ -149,7 +147,7 @@ void KeyEdits::record(size_t file, std::string before, std::string after) {
 KeyEditResult KeyEdits::changeKey(const TrackName& track, int index, const KeyChange& change) {
     size_t fileIndex = 0;
     File* file = fileOf(track, fileIndex);
-    if (file == nullptr) return refused(std::string("no key array ") + track.function + "'s " + track.array + " in the source");
+    if (file == nullptr) return noKeyArray(track);
     KeyEditResult result;
     if (!unchangedOnDisk(fileIndex, result)) return result;
     std::string text, problem;
@@ -169,7 +167,7 @@ KeyEditResult KeyEdits::changeKey(const TrackName& track, int index, const KeyCh
 KeyEditResult KeyEdits::addKey(const TrackName& track, double seconds) {
     size_t fileIndex = 0;
     File* file = fileOf(track, fileIndex);
-    if (file == nullptr) return refused(std::string("no key array ") + track.function + "'s " + track.array + " in the source");
+    if (file == nullptr) return noKeyArray(track);
     KeyEditResult result;
     if (!unchangedOnDisk(fileIndex, result)) return result;
     std::string text, problem;
@@ -189,7 +187,7 @@ KeyEditResult KeyEdits::addKey(const TrackName& track, double seconds) {
 KeyEditResult KeyEdits::deleteKey(const TrackName& track, int index) {
     size_t fileIndex = 0;
     File* file = fileOf(track, fileIndex);
-    if (file == nullptr) return refused(std::string("no key array ") + track.function + "'s " + track.array + " in the source");
+    if (file == nullptr) return noKeyArray(track);
     KeyEditResult result;
     if (!unchangedOnDisk(fileIndex, result)) return result;
     std::string text, problem;
@@ -208,7 +206,7 @@ KeyEditResult KeyEdits::beginDrag(const TrackName& track, int index) {
     endDrag();
     size_t fileIndex = 0;
     File* file = fileOf(track, fileIndex);
-    if (file == nullptr) return refused(std::string("no key array ") + track.function + "'s " + track.array + " in the source");
+    if (file == nullptr) return noKeyArray(track);
     const KeyArray& keys = *file->source.find(track.function, track.array);
     if (index < 0 || index >= static_cast<int>(keys.keys.size())) {
         return refused(keys.function + "'s " + keys.name + " has no key " + std::to_string(index));
