@@ -1,7 +1,6 @@
 #include "studio/edit/key_edits.h"
 
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "core/output_file.h"
