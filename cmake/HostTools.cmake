@@ -18,7 +18,7 @@ include(ExternalProject)
 
 set(KALMERION_HOST_GENERATORS image_gen text_image_gen shader_embed music_gen)
 set(KALMERION_HOST_TEST_PROGRAMS capture pcm_alignment_check windows_e2e_tests windows_frames_test
-  windows_studio_test)
+  windows_studio_test capture_changed_schedule)
 
 set(host_targets ${KALMERION_HOST_GENERATORS} images music)
 if(KALMERION_BUILD_TESTS)
@@ -27,7 +27,7 @@ endif()
 
 # Where the native build puts each program (tools/ or tests/windows/).
 function(kalmerion_host_program_path name out)
-  if(name MATCHES "^(pcm_alignment_check|windows_e2e_tests|windows_frames_test|windows_studio_test)$")
+  if(name MATCHES "^(pcm_alignment_check|windows_e2e_tests|windows_frames_test|windows_studio_test|capture_changed_schedule)$")
     set(${out} ${KALMERION_HOST_DIR}/tests/windows/${name} PARENT_SCOPE)
   else()
     set(${out} ${KALMERION_HOST_DIR}/tools/${name} PARENT_SCOPE)

@@ -86,6 +86,12 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
     list(APPEND tool_names kalmerion-studio:kalmerion-studio)
     set(summary_kalmerion-studio "play the demo with a transport, an inspector, pass timings and live shaders, and profile it")
   endif()
+  # The studio runs a schedule module it built in this program before it
+  # takes it, and looks for it beside itself.
+  if(TARGET kalmerion-schedule-check)
+    list(APPEND tool_names kalmerion-schedule-check:kalmerion-schedule-check)
+    set(summary_kalmerion-schedule-check "check a schedule module the studio has built, in a process of its own")
+  endif()
   # Their manual pages come from their --help, run under the installed name
   # (a link on the PATH) so that the usage lines show that name.
   find_program(HELP2MAN help2man REQUIRED)
@@ -117,11 +123,6 @@ kalmerion-timeline-dump prints the timeline's state at given times.")
     install(FILES ${man_dir}/${name}.1.gz DESTINATION share/man/man1)
   endforeach()
 
-  # The studio runs a schedule module it built in this program before it
-  # takes it, and looks for it beside itself.
-  if(TARGET kalmerion-schedule-check)
-    install(TARGETS kalmerion-schedule-check RUNTIME DESTINATION ${KALMERION_INSTALL_TOOLS_DIR})
-  endif()
 
   # The demo's own manual page.
   add_custom_command(

@@ -279,8 +279,19 @@ struct Values {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: %s MODULE [TIME-LIMIT-MS]\n"
+                    "  the studio's check of a schedule module it has just built: loads MODULE in this\n"
+                    "  process of its own and steps it over every frame of the seek grid beside this\n"
+                    "  build's schedule, within TIME-LIMIT-MS (2000 unless given), then prints one line:\n"
+                    "  result=clean, or the fault, exception, time-out or first value that is not\n"
+                    "  finite, with the frame and scene\n"
+                    "  status: 0 clean, 1 anything else, 2 a usage error\n",
+                    argv[0]);
+        return 0;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s MODULE [TIME-LIMIT-MS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MODULE [TIME-LIMIT-MS] (--help says more)\n", argv[0]);
         return 2;
     }
     const std::string modulePath = argv[1];

@@ -1,7 +1,8 @@
 // The Debian package as made by scripts/package.sh, unpacked into a fresh
 // root (never installed): where its files lie, the demo started through its
-// launcher from there under the test's X server, the capture tool rendering
-// from there, and its declared dependencies against what the programs load.
+// launcher from there under the test's X server, the studio started from
+// any folder, the capture tool rendering from there, and its declared
+// dependencies against what the programs load.
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ std::string DebPackage::root;
 
 // The programs of the package, each as a path below the root.
 const char* const kPrograms[] = {"usr/lib/games/kalmerion/kalmerion", "usr/bin/kalmerion-capture",
-                                 "usr/bin/kalmerion-timeline-dump"};
+                                 "usr/bin/kalmerion-timeline-dump", "usr/bin/kalmerion-studio",
+                                 "usr/bin/kalmerion-schedule-check"};
 
 TEST_F(DebPackage, EachFileWhereTheSystemLooksForIt) {
     struct Entry {
@@ -72,6 +74,8 @@ TEST_F(DebPackage, EachFileWhereTheSystemLooksForIt) {
         {"usr/share/icons/hicolor/256x256/apps/kalmerion.png", false},
         {"usr/bin/kalmerion-capture", true},
         {"usr/bin/kalmerion-timeline-dump", true},
+        {"usr/bin/kalmerion-studio", true},
+        {"usr/bin/kalmerion-schedule-check", true},
         {"usr/share/doc/kalmerion/copyright", false},
         {"usr/share/doc/kalmerion/changelog.gz", false},
     };
@@ -96,7 +100,8 @@ TEST_F(DebPackage, EachFileWhereTheSystemLooksForIt) {
     EXPECT_GT(*brightest - *darkest, 100) << "a picture, not a flat square";
 
     // Every tool explains itself.
-    for (const char* tool : {"usr/bin/kalmerion-capture", "usr/bin/kalmerion-timeline-dump"}) {
+    for (const char* tool : {"usr/bin/kalmerion-capture", "usr/bin/kalmerion-timeline-dump", "usr/bin/kalmerion-studio",
+                             "usr/bin/kalmerion-schedule-check"}) {
         const std::string help = runCommand("'" + root + "/" + tool + "' --help 2>&1; echo \"status $?\"");
         EXPECT_NE(help.find("usage: "), std::string::npos) << tool << ": " << help;
         EXPECT_NE(help.find("status 0"), std::string::npos) << tool << ": " << help;
@@ -145,6 +150,43 @@ TEST_F(DebPackage, TheLauncherRunsTheDemoWithItsMusicFromAnyFolder) {
     EXPECT_EQ(waitForWindowNamed("^Error$", 0.2, before).id, 0u) << demo.standardError();
     pressKey(window.id, "Escape");
     EXPECT_EQ(demo.waitForExit(60.0), 0) << demo.standardError();
+}
+
+// The studio, started from an empty folder, plays the package's soundtrack
+// and, with no source tree anywhere near it, shows its built-in shaders and
+// schedule: it never watches the tree the package was built from.
+TEST_F(DebPackage, TheStudioFromAnyFolderPlaysThePackagesSoundtrackAndWatchesNoBuildTree) {
+    int rootWidth = 0, rootHeight = 0;
+    ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test command's X server";
+    const std::vector<unsigned long> before = windowsBeforeRunOf("kalmerion-studio");
+    const std::string elsewhere = makeWorkDir("");
+    const std::string played = elsewhere + "/played.raw";
+    ChildProcess studio;
+    ASSERT_TRUE(studio.start(root + "/usr/bin/kalmerion-studio", {"--fresh", "--size", "320x180"},
+                             inOwnFolder(elsewhere, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played,
+                                                     "HOME=" + elsewhere, "XDG_CONFIG_HOME=" + elsewhere})));
+    const TopWindow window = waitForWindowNamed("^Kalmerion studio$", 90.0, before);
+    ASSERT_NE(window.id, 0u) << studio.standardError();
+
+    // Playing from the start: past the track's quiet lead-in, samples that
+    // are not silence reach the sound device.
+    constexpr size_t kSecondOfSound = 44100 * 4;
+    bool sounding = false;
+    for (int attempt = 0; attempt < 300 && !sounding; ++attempt) {
+        sleepSeconds(0.1);
+        std::ifstream in(played, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        sounding = bytes.size() > 3 * kSecondOfSound &&
+                   std::any_of(bytes.begin() + kSecondOfSound, bytes.end(), [](char b) { return b != 0; });
+    }
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+    const std::string said = studio.standardError();
+    EXPECT_TRUE(sounding) << "no sound reached the device; stderr: " << said;
+    EXPECT_EQ(said.find("running silently"), std::string::npos) << said;
+    EXPECT_NE(said.find("no source tree here"), std::string::npos) << said;
+    EXPECT_EQ(said.find("watching"), std::string::npos) << said;
+    EXPECT_EQ(said.find(SOURCE_DIR), std::string::npos) << "it names the tree the package was built from: " << said;
 }
 
 TEST_F(DebPackage, TheCaptureToolRendersWithTheSoundtrackFromThePackage) {

@@ -16,6 +16,7 @@
 #include "studio/profile/profile_ui.h"
 #include "studio/strip/strip_ui.h"
 #include "support/child_process.h"
+#include "support/key_drag.h"
 #include "support/window_driving.h"
 #include "support/png_file.h"
 #include "support/schedule_slips.h"
@@ -755,66 +756,6 @@ TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineA
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
 
-// The lines of two texts that differ, or -1 when their line counts do.
-int differingLines(const std::string& a, const std::string& b) {
-    auto lines = [](const std::string& text) {
-        std::vector<std::string> out;
-        for (size_t start = 0, end; start <= text.size(); start = end + 1) {
-            end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            out.push_back(text.substr(start, end - start));
-        }
-        return out;
-    };
-    const std::vector<std::string> la = lines(a), lb = lines(b);
-    if (la.size() != lb.size()) return -1;
-    int count = 0;
-    for (size_t i = 0; i < la.size(); ++i) count += la[i] != lb[i] ? 1 : 0;
-    return count;
-}
-
-// A key on one of the lanes a fresh studio shows that a drag downwards
-// visibly changes: a number, neither the first nor the end key, above the
-// lane's middle, with no other mark near it. Its mark's place in a window
-// `width` x `height`, the lanes sampled as the studio samples them.
-struct DraggableKey {
-    bool found = false;
-    int x = 0, y = 0;
-    LaneKey key;
-};
-
-DraggableKey findDraggableKey(const KeySource& source, int width, int height) {
-    Lanes lanes;
-    lanes.resample();
-    const std::vector<int> rows = defaultLanes();
-    const float panel = timelineStripHeight + std::min(static_cast<float>(rows.size()) * laneRowHeight,
-                                                       std::max(laneRowHeight, static_cast<float>(height) * 0.4f));
-    const float lanesTop = static_cast<float>(height) - panel + timelineStripHeight;
-    const StripZoom zoom;  // a fresh studio shows the whole production
-    for (size_t row = 0; row < rows.size(); ++row) {
-        const LaneCurve& curve = lanes.curve(rows[row]);
-        const float top = lanesTop + static_cast<float>(row) * laneRowHeight;
-        const float range = curve.highest - curve.lowest;
-        for (const LaneKey& key : curve.keys) {
-            const KeyArray* array = source.find(key.function, key.array);
-            if (array == nullptr || key.index == 0 || key.index + 1 >= static_cast<int>(array->keys.size())) continue;
-            const KeyLiteral& value = array->keys[static_cast<size_t>(key.index)].value;
-            if (value.kind != LiteralKind::number || !(range > 0.0f) || value.value < curve.lowest + 0.5f * range) {
-                continue;
-            }
-            const double x = zoom.fractionOf(key.time) * width;
-            bool alone = x > 20.0 && x < width - 20.0;
-            for (const LaneKey& other : curve.keys) {
-                if (&other != &key && std::fabs(zoom.fractionOf(other.time) * width - x) < 16.0) alone = false;
-            }
-            if (!alone) continue;
-            return DraggableKey{true, static_cast<int>(std::lround(x)),
-                                static_cast<int>(std::lround(laneKeyY(curve, top, key.time))), key};
-        }
-    }
-    return DraggableKey{};
-}
-
 // A key dragged on a lane changes the paused picture and exactly one line of
 // the schedule's file; Ctrl+Z gives the file back byte for byte and the
 // picture as it was.
@@ -830,27 +771,13 @@ TEST_F(StudioEndToEnd, ADraggedKeyChangesThePictureAndOneLineAndCtrlZGivesTheFil
     startStudio({"--size", std::to_string(kEditWidth) + "x" + std::to_string(kEditHeight), "--source", tree});
     if (HasFatalFailure()) return;
     // Paused at the key's beat (or the one before it), by the keys alone.
-    const long beat = static_cast<long>(std::floor(target.key.time / static_cast<double>(productionBeatLength) + 1e-4));
-    std::string seek = "--delay 20 space Home";
-    for (long bar = 0; bar < beat / beatsPerBar; ++bar) seek += " shift+Right";
-    for (long step = 0; step < beat % beatsPerBar; ++step) seek += " Right";
-    pressKey(window.id, seek + " h");
+    pressKey(window.id, "--delay 20 " + keysToPauseAtBeatOf(target) + " h");
     ScreenImage before;
     ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
     pressKey(window.id, "h");
 
-    // Pressed on the key's mark, moved down in steps, let go. The X server
-    // tells the overlay where a warped pointer is only at a button's change:
-    // a middle click, which nothing on the lanes takes, goes first.
-    const std::string id = std::to_string(window.id);
-    std::string drag = "xdotool mousemove --window " + id + " " + std::to_string(target.x) + " " +
-                       std::to_string(target.y) +
-                       " && sleep 0.3 && xdotool click 2 && sleep 0.3 && xdotool mousedown 1 && sleep 0.3";
-    for (int step = 1; step <= 5; ++step) {
-        drag += " && xdotool mousemove --window " + id + " " + std::to_string(target.x) + " " +
-                std::to_string(target.y + 2 * step) + " && sleep 0.2";
-    }
-    runCommand(drag + " && xdotool mouseup 1");
+    // Pressed on the key's mark, moved down ten pixels in steps, let go.
+    runCommand(dragDownCommand(window.id, target, 10));
     sleepSeconds(0.5);
     const std::string dragged = readText(schedule);
     EXPECT_EQ(differingLines(original, dragged), 1)

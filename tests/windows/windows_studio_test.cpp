@@ -22,7 +22,9 @@
 
 #include "audio/music_player.h"
 #include "studio/transport/transport.h"
+#include "studio/edit/key_source.h"
 #include "support/child_process.h"
+#include "support/key_drag.h"
 #include "support/png_file.h"
 #include "support/window_driving.h"
 #include "support/x11_screen.h"
@@ -34,13 +36,16 @@ std::string setting(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
-// Paths from the Windows build's test definitions.
+// Paths from the Windows build's test definitions; the changed schedule and
+// the capture tool built from it come from this machine's build.
 const std::string kStudio = setting("KALMERION_WINDOWS_STUDIO");
 const std::string kRunner = setting("KALMERION_RUN_IN_WINE");
 const std::string kMusic = setting("KALMERION_MUSIC");
 const std::string kLinuxCapture = setting("KALMERION_LINUX_CAPTURE");
 const std::string kDecodeReport = setting("KALMERION_MUSIC_REPORT");
 const std::string kSourceDir = setting("KALMERION_SOURCE_DIR");
+const std::string kCaptureChanged = setting("KALMERION_CAPTURE_CHANGED");
+const std::string kChangedSchedule = setting("KALMERION_CHANGED_SCHEDULE");
 
 // The same Mesa renders both pictures, one through Wine's WGL: a channel may
 // differ by 2 % (5 of 255) on at most 0.5 % of the pixels.
@@ -116,7 +121,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(rootSize(rootWidth, rootHeight)) << "needs the test's X server";
         ASSERT_FALSE(kStudio.empty() || kRunner.empty() || kMusic.empty() || kLinuxCapture.empty() ||
-                     kDecodeReport.empty() || kSourceDir.empty())
+                     kDecodeReport.empty() || kSourceDir.empty() || kCaptureChanged.empty() ||
+                     kChangedSchedule.empty())
             << "run by the Windows build's ctest";
     }
 
@@ -148,10 +154,11 @@ protected:
     ScreenImage grabWindow() { return ::grabWindow(window.id); }
 
     // The Linux capture tool's frames of the moments at 50 frames a second,
-    // in a folder of their own.
-    std::string captureFrames(int width, int height, const std::vector<Moment>& moments) {
+    // in a folder of their own; `capture` may be another build of it.
+    std::string captureFrames(int width, int height, const std::vector<Moment>& moments,
+                              const std::string& capture = kLinuxCapture) {
         const std::string frames = makeWorkDir("");
-        std::string command = "MESA_SHADER_CACHE_DISABLE=true '" + kLinuxCapture + "' " + std::to_string(width) + " " +
+        std::string command = "MESA_SHADER_CACHE_DISABLE=true '" + capture + "' " + std::to_string(width) + " " +
                               std::to_string(height) + " 50 '" + frames + "'";
         for (const Moment& moment : moments) command += " " + timeArgument(moment.frame);
         captureLog = runCommand(command + " 2>&1");
@@ -173,6 +180,21 @@ protected:
         }
         if (took != nullptr) *took = waited;
         return share;
+    }
+
+    // Waits until the window shows one picture three grabs in a row, half a
+    // second apart, and gives it; false when it never stands still.
+    bool waitForStandingPicture(ScreenImage& settled) {
+        ScreenImage now;
+        int standing = 0;
+        settled = ScreenImage();
+        for (int attempt = 0; attempt < 240 && standing < 3; ++attempt) {
+            sleepSeconds(0.5);
+            now = grabWindow();
+            standing = !settled.rgb.empty() && now.rgb == settled.rgb ? standing + 1 : 0;
+            settled = now;
+        }
+        return standing == 3;
     }
 
     int rootWidth = 0, rootHeight = 0;
@@ -336,6 +358,114 @@ TEST_F(WindowsStudio, ABrokenShaderKeepsThePictureAndNamesItsLineTheMendedOneSho
     EXPECT_GT(reddish, 100) << "the lattice's start is warm-coloured";
     EXPECT_GT(swapped, reddish / 2) << "the new picture is not the one with the channels swapped";
 
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+}
+
+// A copy of the source tree the studio edits: its shader folders and the
+// schedule's folders.
+std::string copySourceTree() {
+    const std::string root = copyShaderFolders();
+    for (const char* folder : {"timeline", "core", "assets"}) {
+        runCommand("cp -r '" + kSourceDir + "/" + folder + "' '" + root + "/'");
+    }
+    return root;
+}
+
+// This build has no compiler to rebuild the schedule with: started on a tree
+// whose schedule has one key changed, the studio still shows the picture
+// that changed schedule draws (the capture tool built from it), not its
+// built-in one.
+TEST_F(WindowsStudio, OnATreeWithAChangedKeyItShowsThatSchedulesPictureWithNoCompiler) {
+    const std::string tree = copySourceTree();
+    saveText(tree + "/timeline/scene_schedule.cpp", readText(kChangedSchedule));
+    ASSERT_NE(readText(tree + "/timeline/scene_schedule.cpp"), readText(kSourceDir + "/timeline/scene_schedule.cpp"));
+
+    constexpr int kWidth = 320, kHeight = 180;
+    const Moment& moment = twoScenes()[1];  // 99.84 s, where the changed key moves the camera
+    std::vector<uint8_t> original, changed;
+    unsigned width = 0, height = 0, changedWidth = 0, changedHeight = 0;
+    ASSERT_TRUE(readPngFile(captureFrames(kWidth, kHeight, {moment}) + "/" + frameFile(moment.frame), original,
+                            width, height)) << captureLog;
+    ASSERT_TRUE(readPngFile(captureFrames(kWidth, kHeight, {moment}, kCaptureChanged) + "/" + frameFile(moment.frame),
+                            changed, changedWidth, changedHeight)) << captureLog;
+    ASSERT_LT(shareWithin(rgbaAsScreen(changed, changedWidth, changedHeight), original, width, height), 0.9)
+        << "the changed key hardly changes the picture";
+
+    startStudio({"--size", "320x180", "--source", tree}, true);
+    if (HasFatalFailure()) return;
+    pressKey(window.id, "--delay 20 space h " + moment.keys);
+    ScreenImage shown;
+    const double share = waitForPicture(changed, changedWidth, changedHeight, shown, nullptr, 120.0);
+    writePpm(shown, (workDir + "/studio-changed-key.ppm").c_str());
+    EXPECT_GE(share, kPixelsWithin) << "the window is not the changed schedule's frame; see " << workDir
+                                    << "; stderr: " << studio.standardError();
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+}
+
+// A key dragged on a lane of the Windows studio changes the picture and one
+// line of the tree's schedule; Ctrl+Z gives both back, Ctrl+Y the drag
+// again, and the studio started anew shows the dragged key's picture.
+TEST_F(WindowsStudio, ADraggedKeyChangesThePictureAndOneLineUndoRedoAndARestartKeepIt) {
+    constexpr int kWidth = 640, kHeight = 480;
+    const std::string tree = copySourceTree();
+    const std::string file = "timeline/scene_schedule.cpp";
+    const std::string schedule = tree + "/" + file;
+    const std::string original = readText(schedule);
+    const DraggableKey target = findDraggableKey(parseKeySource(tree, file, original), kWidth, kHeight);
+    ASSERT_TRUE(target.found) << "no key on the first lanes to drag";
+    const std::vector<std::string> arguments = {"--size", "640x480", "--source", tree};
+    const std::string pause = "--delay 20 " + keysToPauseAtBeatOf(target) + " h";
+
+    startStudio(arguments, true);
+    if (HasFatalFailure()) return;
+    pressKey(window.id, pause);
+    ScreenImage before;
+    ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
+    pressKey(window.id, "h");
+
+    runCommand(dragDownCommand(window.id, target, 10));
+    std::string dragged = readText(schedule);
+    for (int attempt = 0; attempt < 100 && dragged == original; ++attempt) {
+        sleepSeconds(0.1);
+        dragged = readText(schedule);
+    }
+    EXPECT_EQ(differingLines(original, dragged), 1)
+        << target.key.function << "'s " << target.key.array << " key " << target.key.index << " at " << target.x
+        << ", " << target.y << "; stderr: " << studio.standardError();
+
+    // A Shift that no row takes first: the overlay may still hold the
+    // keyboard after the click.
+    pressKey(window.id, "shift h");
+    ScreenImage after;
+    ASSERT_TRUE(waitForStandingPicture(after));
+    writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());
+    writePpm(after, (workDir + "/studio-dragged-key.ppm").c_str());
+    EXPECT_FALSE(after.rgb == before.rgb) << "the drag left the picture as it was; see " << workDir;
+
+    pressKey(window.id, "ctrl+z");
+    ScreenImage undone;
+    ASSERT_TRUE(waitForStandingPicture(undone));
+    EXPECT_TRUE(readText(schedule) == original) << "the undone file differs from the original";
+    EXPECT_TRUE(undone.rgb == before.rgb) << "the undone picture is not the one before the drag";
+
+    pressKey(window.id, "ctrl+y");
+    ScreenImage redone;
+    ASSERT_TRUE(waitForStandingPicture(redone));
+    EXPECT_TRUE(readText(schedule) == dragged) << "the redone file is not the dragged one";
+    EXPECT_TRUE(redone.rgb == after.rgb) << "the redone picture is not the dragged one";
+    pressKey(window.id, "Escape");
+    EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
+
+    // Started anew on the same tree: the keys as the file holds them.
+    startStudio(arguments, true);
+    if (HasFatalFailure()) return;
+    pressKey(window.id, pause);
+    ScreenImage restarted;
+    ASSERT_TRUE(waitForStandingPicture(restarted));
+    writePpm(restarted, (workDir + "/studio-restarted.ppm").c_str());
+    EXPECT_TRUE(restarted.rgb == after.rgb) << "the restarted studio does not show the dragged key; see " << workDir;
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
