@@ -380,6 +380,7 @@ void Studio::drawOverlays() {
 // Frame times of drawn frames only: a seek's replay is shown apart, and an
 // idle loop is no frame.
 void Studio::measure(const Drawn& drawn, uint32_t start) {
+    timer_.collectFinished();
     const uint32_t end = platform::milliseconds();
     if (drawn.replayed) {
         timing_.seekMilliseconds = static_cast<double>(end - start);

@@ -45,6 +45,19 @@ void PassTimer::endFrame() {
     open_ = false;
 }
 
+void PassTimer::collectFinished() {
+    if (!available_ || open_) return;
+    // The slot after the current one is the oldest; the current the newest.
+    for (int age = 1; age <= kSlots; ++age) {
+        Slot& slot = slots_[(current_ + age) % kSlots];
+        if (!slot.pending) continue;
+        GLuint64 finished = 0;
+        glGetQueryObjectui64v(slot.passes.back().end, GL_QUERY_RESULT_AVAILABLE, &finished);
+        if (finished == 0) return;  // nor is any newer frame
+        collect(slot);
+    }
+}
+
 void PassTimer::collect(Slot& slot) {
     std::vector<Row> rows;
     for (const Pass& pass : slot.passes) {

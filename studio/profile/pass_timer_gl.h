@@ -24,6 +24,14 @@ public:
     void beginPass(const std::string& name);
     void endPass();
 
+    // Reads, oldest first, every measured frame the GPU has finished,
+    // without waiting for one that it has not. Called once a turn of the
+    // studio's loop: a paused studio draws no further frames, and without
+    // this the frames drawn just before the pause (a seek's among them)
+    // would wait for three more to be read, showing an older frame's passes
+    // meanwhile.
+    void collectFinished();
+
     struct Row {
         std::string name;
         double milliseconds = 0.0;  // the average over the window
