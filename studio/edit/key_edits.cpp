@@ -143,19 +143,19 @@ void KeyEdits::record(size_t file, std::string before, std::string after) {
     done_ = history_.size();
 }
 
-KeyEditResult KeyEdits::changeKey(const TrackName& track, int index, const KeyChange& change) {
+KeyEditResult KeyEdits::edit(const TrackName& track, const Rewrite& rewrite) {
     size_t fileIndex = 0;
     File* file = fileOf(track, fileIndex);
     if (file == nullptr) return noKeyArray(track);
     KeyEditResult result;
     if (!unchangedOnDisk(fileIndex, result)) return result;
     std::string text, problem;
-    if (!rewriteKey(file->source, *file->source.find(track.function, track.array), index, change, beatLength_, text,
-                    problem)) {
+    int keyIndex = -1;
+    if (!rewrite(file->source, *file->source.find(track.function, track.array), text, keyIndex, problem)) {
         return refused(problem);
     }
-    result.keyIndex = index;
     result.ok = true;
+    result.keyIndex = keyIndex;
     if (text == file->text) return result;
     std::string before = file->text;
     if (!write(fileIndex, text, result)) return result;
@@ -163,42 +163,28 @@ KeyEditResult KeyEdits::changeKey(const TrackName& track, int index, const KeyCh
     return result;
 }
 
+KeyEditResult KeyEdits::changeKey(const TrackName& track, int index, const KeyChange& change) {
+    return edit(track, [&](const KeySource& source, const KeyArray& keys, std::string& text, int& keyIndex,
+                           std::string& problem) {
+        keyIndex = index;
+        return rewriteKey(source, keys, index, change, beatLength_, text, problem);
+    });
+}
+
 KeyEditResult KeyEdits::addKey(const TrackName& track, double seconds) {
-    size_t fileIndex = 0;
-    File* file = fileOf(track, fileIndex);
-    if (file == nullptr) return noKeyArray(track);
-    KeyEditResult result;
-    if (!unchangedOnDisk(fileIndex, result)) return result;
-    std::string text, problem;
-    int at = -1;
-    if (!insertKey(file->source, *file->source.find(track.function, track.array), seconds, beatLength_, text, at,
-                   problem)) {
-        return refused(problem);
-    }
-    std::string before = file->text;
-    if (!write(fileIndex, text, result)) return result;
-    record(fileIndex, std::move(before), text);
-    result.ok = true;
-    result.keyIndex = at;
-    return result;
+    return edit(track, [&](const KeySource& source, const KeyArray& keys, std::string& text, int& keyIndex,
+                           std::string& problem) {
+        return insertKey(source, keys, seconds, beatLength_, text, keyIndex, problem);
+    });
 }
 
 KeyEditResult KeyEdits::deleteKey(const TrackName& track, int index) {
-    size_t fileIndex = 0;
-    File* file = fileOf(track, fileIndex);
-    if (file == nullptr) return noKeyArray(track);
-    KeyEditResult result;
-    if (!unchangedOnDisk(fileIndex, result)) return result;
-    std::string text, problem;
-    if (!::deleteKey(file->source, *file->source.find(track.function, track.array), index, text, problem)) {
-        return refused(problem);
-    }
-    std::string before = file->text;
-    if (!write(fileIndex, text, result)) return result;
-    record(fileIndex, std::move(before), text);
-    result.ok = true;
-    result.keyIndex = index > 0 ? index - 1 : 0;
-    return result;
+    return edit(track, [&](const KeySource& source, const KeyArray& keys, std::string& text, int& keyIndex,
+                           std::string& problem) {
+        // The key before the deleted one is selected, or the first.
+        keyIndex = index > 0 ? index - 1 : 0;
+        return ::deleteKey(source, keys, index, text, problem);
+    });
 }
 
 KeyEditResult KeyEdits::beginDrag(const TrackName& track, int index) {

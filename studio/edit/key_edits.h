@@ -14,6 +14,7 @@
 // written over: the edit is refused, the file read again, and the edits
 // made to it before can no longer be undone (their bytes are gone).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,13 @@ private:
     void dropHistoryOf(size_t file);
     void record(size_t file, std::string before, std::string after);
     void rebuildTable();
+    // One undoable edit of a track's key array: `rewrite` makes the file's
+    // new text from its keys as last read (false with a problem refuses
+    // the edit) and names the key to select after it. A rewrite that
+    // changes nothing writes nothing.
+    using Rewrite = std::function<bool(const KeySource& source, const KeyArray& keys, std::string& text,
+                                       int& keyIndex, std::string& problem)>;
+    KeyEditResult edit(const TrackName& track, const Rewrite& rewrite);
 
     std::string root_;
     float beatLength_;
