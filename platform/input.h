@@ -31,6 +31,9 @@ struct InputEvent {
     int width = 0, height = 0;  // resized: the new drawable size in pixels
     // The overlay used the event (a click on one of its windows, typing
     // into one of its fields): the program should not act on it as well.
+    // Only typing keeps keys from the program: the overlay's wish for the
+    // keyboard in general is judged at its next frame, so a key pressed
+    // just after letting go of one of its widgets would be lost with it.
     bool overlayUsedPointer = false;
     bool overlayUsedKeyboard = false;
 };

@@ -79,7 +79,7 @@ InputEvent fullEvent(GLWindow* window, const SDL_Event& event) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         const ImGuiIO& io = ImGui::GetIO();
         result.overlayUsedPointer = io.WantCaptureMouse;
-        result.overlayUsedKeyboard = io.WantCaptureKeyboard;
+        result.overlayUsedKeyboard = io.WantTextInput;
     }
     result.kind = InputKind::other;
     switch (event.type) {

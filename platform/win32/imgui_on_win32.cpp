@@ -42,6 +42,6 @@ LRESULT imguiWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 bool imguiWantsPointer() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureMouse; }
-bool imguiWantsKeyboard() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureKeyboard; }
+bool imguiTypingIntoField() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput; }
 
 }  // namespace platform

@@ -21,9 +21,10 @@ void stopImGui();
 // answered the message itself (it set the cursor).
 LRESULT imguiWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Whether ImGui wants the pointer or the keyboard now (one of its windows
-// is under the pointer or being dragged; a text field has the focus).
+// Whether ImGui wants the pointer now (one of its windows is under the
+// pointer or being dragged), and whether one of its text fields is being
+// typed into.
 bool imguiWantsPointer();
-bool imguiWantsKeyboard();
+bool imguiTypingIntoField();
 
 }  // namespace platform

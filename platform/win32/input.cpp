@@ -200,7 +200,7 @@ bool interactiveMessage(GLWindow* window, UINT message, WPARAM wParam, LPARAM lP
     }
     if (event.kind != InputKind::none) {
         event.overlayUsedPointer = window->overlay && imguiWantsPointer();
-        event.overlayUsedKeyboard = window->overlay && imguiWantsKeyboard();
+        event.overlayUsedKeyboard = window->overlay && imguiTypingIntoField();
         window->events.push_back(event);
     }
     return answered;

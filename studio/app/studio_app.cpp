@@ -348,7 +348,10 @@ void Studio::showViews(bool drew) {
 }
 
 void Studio::drawOverlays() {
-    if (switches_.overlaysHidden) return;
+    if (switches_.overlaysHidden) {
+        strip_.letGoOfLanes();
+        return;
+    }
     platform::beginOverlayFrame(window_);
     strip_.showLane(profile_ ? profileStripLane(*profile_) : StripLane());
     strip_.draw(transport_);

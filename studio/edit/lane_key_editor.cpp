@@ -58,6 +58,7 @@ LanesPointer LaneKeyEditor::pointer() {
     LanesPointer pointer;
     pointer.press = [this](const LanesArea& area) { return press(area); };
     pointer.follow = [this](const LanesArea& area, bool held) { follow(area, held); };
+    pointer.letGo = [this] { letGo(); };
     pointer.draw = [this](const LanesArea& area) { draw(area); };
     return pointer;
 }
@@ -150,11 +151,16 @@ bool LaneKeyEditor::beginDrag(const LaneCurve& curve, const LaneKey& key) {
     return true;
 }
 
+void LaneKeyEditor::letGo() {
+    if (!drag_.active) return;
+    drag_.active = false;
+    edits_->endDrag();
+}
+
 void LaneKeyEditor::follow(const LanesArea& area, bool held) {
     if (!drag_.active) return;
     if (!held) {
-        drag_.active = false;
-        edits_->endDrag();
+        letGo();
         return;
     }
     const ImGuiIO& io = ImGui::GetIO();

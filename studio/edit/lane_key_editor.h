@@ -60,6 +60,8 @@ private:
 
     bool press(const LanesArea& area);
     void follow(const LanesArea& area, bool held);
+    // Ends a drag: what it wrote becomes one edit to undo.
+    void letGo();
     void draw(const LanesArea& area) const;
     bool addKeyAt(const LanesArea& area, int lane);
     bool beginDrag(const LaneCurve& curve, const LaneKey& key);

@@ -125,6 +125,11 @@ void TimelinePanel::toMarker(int direction, Transport& transport) {
     if (frame >= 0) transport.seekToFrame(frame);
 }
 
+void TimelinePanel::letGoOfLanes() {
+    if (pointerTaken_ && pointer_.letGo) pointer_.letGo();
+    pointerTaken_ = false;
+}
+
 void TimelinePanel::draw(Transport& transport) {
     const ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x;
@@ -178,6 +183,8 @@ void TimelinePanel::draw(Transport& transport) {
         drawLanes(transport, top.x, top.y, width);
         if (pointer_.draw) pointer_.draw(area);
         ImGui::EndChild();
+    } else {
+        letGoOfLanes();
     }
     handleWheelAndDrag(transport, origin.x, width, dragging);
 

@@ -61,11 +61,14 @@ float laneKeyY(const LaneCurve& curve, float top, double time);
 // A feature that works on the lanes with the mouse (the key editor): told
 // of a press of the left button on them first, and when it takes the press
 // (true) the lanes do not seek; it then follows every frame while the
-// button is held and once more when it is let go (`held` false). It draws
-// over the lanes.
+// button is held and once more when it is let go (`held` false). Should the
+// lanes leave the screen while it holds a press (the lanes or the overlays
+// hidden by a key), it is let go of without that last look (`letGo`). It
+// draws over the lanes.
 struct LanesPointer {
     std::function<bool(const LanesArea& area)> press;
     std::function<void(const LanesArea& area, bool held)> follow;
+    std::function<void()> letGo;
     std::function<void(const LanesArea& area)> draw;
 };
 
@@ -83,6 +86,9 @@ public:
 
     // What works on the lanes with the mouse besides seeking.
     void takeLanesPointer(LanesPointer pointer) { pointer_ = std::move(pointer); }
+    // The lanes are not on the screen this frame (nor the panel, its
+    // overlays hidden): a press they held ends.
+    void letGoOfLanes();
 
     // The lane under the strip (one without a height: none).
     void showLane(StripLane lane) { lane_ = std::move(lane); }

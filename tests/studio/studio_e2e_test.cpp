@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "studio/edit/key_source.h"
 #include "studio/strip/lanes.h"
 #include "studio/views/buffer_views.h"
 #include "studio/profile/profile_ui.h"
@@ -107,19 +106,8 @@ protected:
         return difference;
     }
 
-    // Grabs the window until the same picture shows three times running.
-    bool waitForStandingPicture(ScreenImage& settled) {
-        ScreenImage now;
-        int standing = 0;
-        settled = ScreenImage();
-        for (int attempt = 0; attempt < 120 && standing < 3; ++attempt) {
-            sleepSeconds(0.5);
-            now = grabWindow();
-            standing = !settled.rgb.empty() && now.rgb == settled.rgb ? standing + 1 : 0;
-            settled = now;
-        }
-        return standing == 3;
-    }
+    // The paused picture, once it stands.
+    bool waitForStandingPicture(ScreenImage& settled) { return ::waitForStandingPicture(window.id, settled, 60.0); }
 
     std::vector<unsigned long> windowsBefore;
     bool started = false;
@@ -729,15 +717,8 @@ TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineA
     startStudio({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--source", tree});
     if (HasFatalFailure()) return;
     pressKey(window.id, "space h");  // paused, bare
-    ScreenImage settled, now;
-    int standing = 0;
-    for (int attempt = 0; attempt < 120 && standing < 3; ++attempt) {  // the paused picture, standing
-        sleepSeconds(0.5);
-        now = grabWindow();
-        standing = !settled.rgb.empty() && now.rgb == settled.rgb ? standing + 1 : 0;
-        settled = now;
-    }
-    ASSERT_EQ(standing, 3) << "the paused picture never stood still";
+    ScreenImage now;
+    ASSERT_TRUE(waitForStandingPicture(now)) << "the paused picture never stood still";
 
     std::string widened = text;
     widened.insert(widened.find(field) + field.size(), "    float addedField = 0.0f;\n");
@@ -762,10 +743,9 @@ TEST_F(StudioEndToEnd, AHeaderThatChangesTheTimelineIsRefusedWithTheRestartLineA
 TEST_F(StudioEndToEnd, ADraggedKeyChangesThePictureAndOneLineAndCtrlZGivesTheFileBack) {
     constexpr int kEditWidth = 640, kEditHeight = 480;
     const std::string tree = copySourceTree();
-    const std::string file = "timeline/scene_schedule.cpp";
-    const std::string schedule = tree + "/" + file;
+    const std::string schedule = tree + "/timeline/scene_schedule.cpp";
     const std::string original = readText(schedule);
-    const DraggableKey target = findDraggableKey(parseKeySource(tree, file, original), kEditWidth, kEditHeight);
+    const DraggableKey target = findDraggableKey(tree, kEditWidth, kEditHeight);
     ASSERT_TRUE(target.found) << "no key on the first lanes to drag";
 
     startStudio({"--size", std::to_string(kEditWidth) + "x" + std::to_string(kEditHeight), "--source", tree});
@@ -776,17 +756,15 @@ TEST_F(StudioEndToEnd, ADraggedKeyChangesThePictureAndOneLineAndCtrlZGivesTheFil
     ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
     pressKey(window.id, "h");
 
-    // Pressed on the key's mark, moved down ten pixels in steps, let go.
-    runCommand(dragDownCommand(window.id, target, 10));
+    // Pressed on the key's mark, moved down ten pixels in steps, let go,
+    // and H at once: a key right after a drag is heard.
+    runCommand(dragDownCommand(window.id, target, 10) + " && xdotool key h");
     sleepSeconds(0.5);
     const std::string dragged = readText(schedule);
     EXPECT_EQ(differingLines(original, dragged), 1)
         << target.key.function << "'s " << target.key.array << " key " << target.key.index << " at "
         << target.x << ", " << target.y << "; stderr: " << studio.standardError();
 
-    // The overlay may still hold the keyboard for the key after a click: a
-    // Shift that no row takes goes first.
-    pressKey(window.id, "shift h");
     ScreenImage after;
     ASSERT_TRUE(waitForStandingPicture(after));
     writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());

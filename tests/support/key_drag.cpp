@@ -4,10 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "studio/edit/key_edits.h"
+#include "studio/edit/key_source.h"
 #include "studio/strip/strip_ui.h"
+#include "support/text_files.h"
 #include "timeline/production_clock.h"
 
-DraggableKey findDraggableKey(const KeySource& source, int width, int height) {
+DraggableKey findDraggableKey(const std::string& tree, int width, int height) {
+    const std::string file = KeyEdits::scheduleFiles().front();
+    const KeySource source = parseKeySource(tree, file, readText(tree + "/" + file));
     Lanes lanes;
     lanes.resample();
     const std::vector<int> rows = defaultLanes();

@@ -6,19 +6,19 @@
 
 #include <string>
 
-#include "studio/edit/key_source.h"
 #include "studio/strip/lanes.h"
 
 // A key on one of the lanes a fresh studio shows that a drag downwards
 // visibly changes: a number, neither the first nor the end key, above the
 // lane's middle, with no other mark near it. Its mark's place in a window
-// `width` x `height`, the lanes sampled as the studio samples them.
+// `width` x `height`, the lanes sampled as the studio samples them; the
+// keys as the schedule's file in the source tree `tree` holds them.
 struct DraggableKey {
     bool found = false;
     int x = 0, y = 0;
     LaneKey key;
 };
-DraggableKey findDraggableKey(const KeySource& source, int width, int height);
+DraggableKey findDraggableKey(const std::string& tree, int width, int height);
 
 // The keys that bring a fresh studio, playing, to the key's beat (or the
 // one before it), paused: Space, Home, then bars and beats forward.

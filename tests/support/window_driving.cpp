@@ -51,6 +51,19 @@ ScreenImage grabWindow(unsigned long id) {
     return image;
 }
 
+bool waitForStandingPicture(unsigned long id, ScreenImage& settled, double seconds) {
+    ScreenImage now;
+    int standing = 0;
+    settled = ScreenImage();
+    for (double waited = 0.0; waited < seconds && standing < 3; waited += 0.5) {
+        sleepSeconds(0.5);
+        now = grabWindow(id);
+        standing = !settled.rgb.empty() && now.rgb == settled.rgb ? standing + 1 : 0;
+        settled = now;
+    }
+    return standing == 3;
+}
+
 TopWindow findWindow(unsigned long id) {
     for (const TopWindow& w : topWindows()) {
         if (w.id == id) return w;

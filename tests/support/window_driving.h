@@ -39,6 +39,11 @@ void clickAt(unsigned long id, int x, int y);
 
 void sleepSeconds(double seconds);
 
+// Waits, for up to `seconds`, until the window shows one picture three
+// grabs in a row half a second apart, and gives it in `settled`; false when
+// it never stood still.
+bool waitForStandingPicture(unsigned long id, ScreenImage& settled, double seconds);
+
 // A fresh temporary folder, with music/Meridian.mp3 copied in when
 // `musicSource` is not empty.
 std::string makeWorkDir(const std::string& musicSource);

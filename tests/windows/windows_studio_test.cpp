@@ -22,7 +22,6 @@
 
 #include "audio/music_player.h"
 #include "studio/transport/transport.h"
-#include "studio/edit/key_source.h"
 #include "support/child_process.h"
 #include "support/key_drag.h"
 #include "support/png_file.h"
@@ -182,20 +181,8 @@ protected:
         return share;
     }
 
-    // Waits until the window shows one picture three grabs in a row, half a
-    // second apart, and gives it; false when it never stands still.
-    bool waitForStandingPicture(ScreenImage& settled) {
-        ScreenImage now;
-        int standing = 0;
-        settled = ScreenImage();
-        for (int attempt = 0; attempt < 240 && standing < 3; ++attempt) {
-            sleepSeconds(0.5);
-            now = grabWindow();
-            standing = !settled.rgb.empty() && now.rgb == settled.rgb ? standing + 1 : 0;
-            settled = now;
-        }
-        return standing == 3;
-    }
+    // The paused picture, once it stands (Wine is slower to show it).
+    bool waitForStandingPicture(ScreenImage& settled) { return ::waitForStandingPicture(window.id, settled, 120.0); }
 
     int rootWidth = 0, rootHeight = 0;
     std::vector<unsigned long> windowsBefore;
@@ -410,10 +397,9 @@ TEST_F(WindowsStudio, OnATreeWithAChangedKeyItShowsThatSchedulesPictureWithNoCom
 TEST_F(WindowsStudio, ADraggedKeyChangesThePictureAndOneLineUndoRedoAndARestartKeepIt) {
     constexpr int kWidth = 640, kHeight = 480;
     const std::string tree = copySourceTree();
-    const std::string file = "timeline/scene_schedule.cpp";
-    const std::string schedule = tree + "/" + file;
+    const std::string schedule = tree + "/timeline/scene_schedule.cpp";
     const std::string original = readText(schedule);
-    const DraggableKey target = findDraggableKey(parseKeySource(tree, file, original), kWidth, kHeight);
+    const DraggableKey target = findDraggableKey(tree, kWidth, kHeight);
     ASSERT_TRUE(target.found) << "no key on the first lanes to drag";
     const std::vector<std::string> arguments = {"--size", "640x480", "--source", tree};
     const std::string pause = "--delay 20 " + keysToPauseAtBeatOf(target) + " h";
@@ -425,7 +411,9 @@ TEST_F(WindowsStudio, ADraggedKeyChangesThePictureAndOneLineUndoRedoAndARestartK
     ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
     pressKey(window.id, "h");
 
-    runCommand(dragDownCommand(window.id, target, 10));
+    // Dragged down ten pixels, let go, and H at once: a key right after a
+    // drag is heard.
+    runCommand(dragDownCommand(window.id, target, 10) + " && xdotool key h");
     std::string dragged = readText(schedule);
     for (int attempt = 0; attempt < 100 && dragged == original; ++attempt) {
         sleepSeconds(0.1);
@@ -435,9 +423,6 @@ TEST_F(WindowsStudio, ADraggedKeyChangesThePictureAndOneLineUndoRedoAndARestartK
         << target.key.function << "'s " << target.key.array << " key " << target.key.index << " at " << target.x
         << ", " << target.y << "; stderr: " << studio.standardError();
 
-    // A Shift that no row takes first: the overlay may still hold the
-    // keyboard after the click.
-    pressKey(window.id, "shift h");
     ScreenImage after;
     ASSERT_TRUE(waitForStandingPicture(after));
     writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());
