@@ -50,6 +50,9 @@ constexpr const char* kNoTreeToEdit =
 constexpr const char* kWindowTitle = "Kalmerion studio";
 // While nothing moves, the loop looks for input this often instead of spinning.
 constexpr std::chrono::milliseconds kIdleWait{10};
+// Without a live schedule, how often the schedule's files are read again
+// for a save by another hand (reading them takes about half a millisecond).
+constexpr uint32_t kKeyFilesLookEvery = 500;
 
 // What one turn of the loop put in the window.
 struct Drawn {
@@ -160,6 +163,7 @@ private:
     KeyEdits* edits_ = nullptr;
     LaneKeyEditor keyEditor_;
     int keysSeen_ = 0;  // the edits' generation the lanes and the picture show
+    uint32_t keyFilesLooked_ = 0;  // when the key files were last read, without a live schedule
     std::string editMessage_;  // the key editor's line as last said
 };
 
@@ -274,6 +278,15 @@ void Studio::resampleLanes() {
 }
 
 void Studio::followKeyEdits() {
+    // Where nothing compiles the schedule, a save of its files by another
+    // hand is looked for twice a second: their keys show without a
+    // compiler (the live schedule reads them again with its module).
+    const uint32_t now = platform::milliseconds();
+    if (edits_ != nullptr && !liveScheduleBuilt() && now - keyFilesLooked_ >= kKeyFilesLookEvery) {
+        keyFilesLooked_ = now;
+        std::string report;
+        if (edits_->refresh(report)) std::fprintf(stderr, "kalmerion-studio: %s\n", report.c_str());
+    }
     // A refusal or a file read again is said on standard error as well.
     if (keyEditor_.message() != editMessage_) {
         editMessage_ = keyEditor_.message();
@@ -572,7 +585,7 @@ int runStudio(const StudioOptions& options) {
     const bool schedule = liveScheduleBuilt() && scheduleTree;
     if (!liveScheduleBuilt() && scheduleTree && !options.sourceDir.empty()) {
         std::fprintf(stderr, "kalmerion-studio: this build has no live schedule (it would need a C++ compiler on "
-                     "this machine); watching only the shaders under %s\n", tree.c_str());
+                     "this machine): a save of %s/timeline shows its keys, not its code\n", tree.c_str());
     }
     if (!shaders && !scheduleTree) {
         if (!options.sourceDir.empty()) {

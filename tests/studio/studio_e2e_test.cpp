@@ -759,24 +759,20 @@ TEST_F(StudioEndToEnd, ADraggedKeyChangesThePictureAndOneLineAndCtrlZGivesTheFil
     // Pressed on the key's mark, moved down ten pixels in steps, let go,
     // and H at once: a key right after a drag is heard.
     runCommand(dragDownCommand(window.id, target, 10) + " && xdotool key h");
-    sleepSeconds(0.5);
-    const std::string dragged = readText(schedule);
-    EXPECT_EQ(differingLines(original, dragged), 1)
-        << target.key.function << "'s " << target.key.array << " key " << target.key.index << " at "
-        << target.x << ", " << target.y << "; stderr: " << studio.standardError();
-
+    // Once the picture stands, the studio has taken every step of the drag.
     ScreenImage after;
     ASSERT_TRUE(waitForStandingPicture(after));
+    const std::string dragged = readText(schedule);
+    EXPECT_EQ(differingLines(original, dragged), 1) << describe(target) << "; stderr: " << studio.standardError();
     writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());
     writePpm(after, (workDir + "/studio-dragged-key.ppm").c_str());
     EXPECT_FALSE(after.rgb == before.rgb) << "the drag left the picture as it was; see " << workDir;
 
     // Ctrl+Z: the file byte for byte, and the picture before the drag.
     pressKey(window.id, "ctrl+z");
-    sleepSeconds(0.5);
-    EXPECT_TRUE(readText(schedule) == original) << "the undone file differs from the original";
     ScreenImage undone;
     ASSERT_TRUE(waitForStandingPicture(undone));
+    EXPECT_TRUE(readText(schedule) == original) << "the undone file differs from the original";
     EXPECT_TRUE(undone.rgb == before.rgb) << "the undone picture is not the one before the drag";
 
     pressKey(window.id, "Escape");

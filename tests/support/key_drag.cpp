@@ -65,6 +65,11 @@ std::string dragDownCommand(unsigned long windowId, const DraggableKey& target, 
     return drag + " && xdotool mouseup 1";
 }
 
+std::string describe(const DraggableKey& target) {
+    return target.key.function + "'s " + target.key.array + " key " + std::to_string(target.key.index) + " at " +
+           std::to_string(target.x) + ", " + std::to_string(target.y);
+}
+
 int differingLines(const std::string& a, const std::string& b) {
     auto lines = [](const std::string& text) {
         std::vector<std::string> out;

@@ -31,5 +31,8 @@ std::string keysToPauseAtBeatOf(const DraggableKey& target);
 // goes first.
 std::string dragDownCommand(unsigned long windowId, const DraggableKey& target, int pixels);
 
+// The key, and where its mark was, for a failure's message.
+std::string describe(const DraggableKey& target);
+
 // The lines of two texts that differ, or -1 when their line counts do.
 int differingLines(const std::string& a, const std::string& b);

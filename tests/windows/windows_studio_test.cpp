@@ -359,34 +359,47 @@ std::string copySourceTree() {
     return root;
 }
 
-// This build has no compiler to rebuild the schedule with: started on a tree
-// whose schedule has one key changed, the studio still shows the picture
-// that changed schedule draws (the capture tool built from it), not its
-// built-in one.
-TEST_F(WindowsStudio, OnATreeWithAChangedKeyItShowsThatSchedulesPictureWithNoCompiler) {
+// This build has no compiler to rebuild the schedule with, yet a save of the
+// schedule's file with one key changed shows at once the picture that
+// changed schedule draws (the capture tool built from it), and the file
+// saved back brings back the build's own picture.
+TEST_F(WindowsStudio, ASavedKeyShowsTheChangedSchedulesPictureWithNoCompiler) {
     const std::string tree = copySourceTree();
-    saveText(tree + "/timeline/scene_schedule.cpp", readText(kChangedSchedule));
-    ASSERT_NE(readText(tree + "/timeline/scene_schedule.cpp"), readText(kSourceDir + "/timeline/scene_schedule.cpp"));
+    const std::string schedule = tree + "/timeline/scene_schedule.cpp";
+    const std::string original = readText(schedule);
+    const std::string changed = readText(kChangedSchedule);
+    ASSERT_FALSE(original.empty());
+    ASSERT_NE(changed, original);
 
     constexpr int kWidth = 320, kHeight = 180;
     const Moment& moment = twoScenes()[1];  // 99.84 s, where the changed key moves the camera
-    std::vector<uint8_t> original, changed;
+    std::vector<uint8_t> expectedOriginal, expectedChanged;
     unsigned width = 0, height = 0, changedWidth = 0, changedHeight = 0;
-    ASSERT_TRUE(readPngFile(captureFrames(kWidth, kHeight, {moment}) + "/" + frameFile(moment.frame), original,
-                            width, height)) << captureLog;
+    ASSERT_TRUE(readPngFile(captureFrames(kWidth, kHeight, {moment}) + "/" + frameFile(moment.frame),
+                            expectedOriginal, width, height)) << captureLog;
     ASSERT_TRUE(readPngFile(captureFrames(kWidth, kHeight, {moment}, kCaptureChanged) + "/" + frameFile(moment.frame),
-                            changed, changedWidth, changedHeight)) << captureLog;
-    ASSERT_LT(shareWithin(rgbaAsScreen(changed, changedWidth, changedHeight), original, width, height), 0.9)
-        << "the changed key hardly changes the picture";
+                            expectedChanged, changedWidth, changedHeight)) << captureLog;
+    ASSERT_LT(shareWithin(rgbaAsScreen(expectedChanged, changedWidth, changedHeight), expectedOriginal, width, height),
+              0.9) << "the changed key hardly changes the picture";
 
     startStudio({"--size", "320x180", "--source", tree}, true);
     if (HasFatalFailure()) return;
     pressKey(window.id, "--delay 20 space h " + moment.keys);
     ScreenImage shown;
-    const double share = waitForPicture(changed, changedWidth, changedHeight, shown, nullptr, 120.0);
+    ASSERT_GE(waitForPicture(expectedOriginal, width, height, shown), kPixelsWithin)
+        << "the seek's picture never appeared; stderr: " << studio.standardError();
+
+    saveText(schedule, changed);
+    double took = 0.0;
+    const double share = waitForPicture(expectedChanged, changedWidth, changedHeight, shown, &took, 60.0);
     writePpm(shown, (workDir + "/studio-changed-key.ppm").c_str());
     EXPECT_GE(share, kPixelsWithin) << "the window is not the changed schedule's frame; see " << workDir
                                     << "; stderr: " << studio.standardError();
+    std::printf("saved key to new picture under Wine, with no compiler: %.2f s\n", took);
+
+    saveText(schedule, original);
+    EXPECT_GE(waitForPicture(expectedOriginal, width, height, shown, nullptr, 60.0), kPixelsWithin)
+        << "the file saved back did not bring back the build's picture; stderr: " << studio.standardError();
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
@@ -414,17 +427,11 @@ TEST_F(WindowsStudio, ADraggedKeyChangesThePictureAndOneLineUndoRedoAndARestartK
     // Dragged down ten pixels, let go, and H at once: a key right after a
     // drag is heard.
     runCommand(dragDownCommand(window.id, target, 10) + " && xdotool key h");
-    std::string dragged = readText(schedule);
-    for (int attempt = 0; attempt < 100 && dragged == original; ++attempt) {
-        sleepSeconds(0.1);
-        dragged = readText(schedule);
-    }
-    EXPECT_EQ(differingLines(original, dragged), 1)
-        << target.key.function << "'s " << target.key.array << " key " << target.key.index << " at " << target.x
-        << ", " << target.y << "; stderr: " << studio.standardError();
-
+    // Once the picture stands, the studio has taken every step of the drag.
     ScreenImage after;
     ASSERT_TRUE(waitForStandingPicture(after));
+    const std::string dragged = readText(schedule);
+    EXPECT_EQ(differingLines(original, dragged), 1) << describe(target) << "; stderr: " << studio.standardError();
     writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());
     writePpm(after, (workDir + "/studio-dragged-key.ppm").c_str());
     EXPECT_FALSE(after.rgb == before.rgb) << "the drag left the picture as it was; see " << workDir;
