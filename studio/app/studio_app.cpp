@@ -14,6 +14,7 @@
 #include "core/program_data.h"
 #include "core/screen_size.h"
 #include "demo/demo.h"
+#include "demo/frame_replay.h"
 #include "demo/scene_table.h"
 #include "platform/input.h"
 #include "platform/overlay.h"
@@ -122,6 +123,8 @@ private:
     void perform(StudioRequest request);
     void toggleFreeCamera();
     void drawLive(float t);
+    // The frame's passes measured, with the camera given (or the timeline's).
+    MomentOptions measured(const CameraPose* camera);
     void screenshot();
     void printCamera() const;
     // P: starts a profile of the whole production, or stops the one being taken.
@@ -316,7 +319,11 @@ Drawn Studio::drawOrHold(uint32_t& lastTick) {
         // The held picture stands over what the profile drew; the moment
         // the transport is at is replayed when the profile ends.
     } else if (jumped || replayWanted_) {
-        demo_.replayTo(t, seekFramesPerSecond);
+        // The moment's own frame is measured too, so that paused, the pass
+        // timings are those of the picture shown.
+        timer_.beginFrame();
+        replayMoment(demo_, t, seekFramesPerSecond, measured(nullptr));
+        timer_.endFrame();
         shown_ = demo_.timeline();
         if (freeCameraOn_) drawLive(t);
         replayWanted_ = false;
@@ -480,12 +487,17 @@ void Studio::screenshot() {
 
 // Draws the frame at t for the timeline as it stands, with the free camera
 // in place for this one picture, and measures its passes.
-void Studio::drawLive(float t) {
+MomentOptions Studio::measured(const CameraPose* camera) {
     MomentOptions options;
-    const CameraPose pose = freeCamera_.pose();
-    if (freeCameraOn_) options.camera = &pose;
+    options.camera = camera;
     options.postPassHook = PostPassHook{postPassCalled, this};
     options.stageHook = FrameStageHook{stageCalled, this};
+    return options;
+}
+
+void Studio::drawLive(float t) {
+    const CameraPose pose = freeCamera_.pose();
+    const MomentOptions options = measured(freeCameraOn_ ? &pose : nullptr);
     timer_.beginFrame();
     demo_.drawMoment(t, options);
     timer_.endFrame();

@@ -11,6 +11,7 @@
 
 #include "core/regular_file.h"
 #include "timeline/keyframe_track.h"
+#include "timeline/production_clock.h"
 
 namespace {
 
@@ -280,9 +281,13 @@ std::string describeKey(const KeyArray& array, int index) {
 // times, and the time the program will then compute from it.
 std::string timeLiteral(const KeyLiteral& like, double seconds, float beatLength, float& time) {
     if (like.inBeats) {
-        const double count = seconds / static_cast<double>(beatLength);
-        const double whole = std::round(count);
-        const float written = std::fabs(count - whole) < 1e-6 ? static_cast<float>(whole) : static_cast<float>(count);
+        // A time on the seek grid (a drag's, in float seconds whose rounding
+        // grows with the time) is written as the grid's own count of beats:
+        // 277 or 271.5, never 277.00003.
+        double count = seconds / static_cast<double>(beatLength);
+        const double steps = std::round(count * seekFramesPerBeat);
+        if (std::fabs(count * seekFramesPerBeat - steps) < 1e-3) count = steps / seekFramesPerBeat;
+        const float written = static_cast<float>(count);
         NumberForm form = like.kind == LiteralKind::number ? like.form : NumberForm{};
         form.integer = form.integer || like.kind != LiteralKind::number;
         std::string number = writeNumberLiteral(written, form);

@@ -20,11 +20,11 @@
 // suffix, a sign, the exponent's letter and at least as many decimals as
 // before are kept, and the digits are the fewest that read back, as the
 // compiler reads them, as exactly the value asked for. A count of beats
-// stays a count of beats: a count that is not whole (a key dragged onto a
-// grid step between beats) is written as a float literal, beats(81.5f) or
-// beats(81.20833f), the shortest that reads back as that count, so that the
-// key's time is still the count times the beat length, as the running
-// timeline computes it. Names and expressions are never rewritten; a
+// stays a count of beats, the seek grid's count for a time on the grid: a
+// count that is not whole (a key dragged onto a grid step between beats) is
+// written as a float literal, beats(81.5f) or beats(81.208336f), the
+// shortest that reads back as that count, so that the key's time is still
+// the count times the beat length, as the running timeline computes it. Names and expressions are never rewritten; a
 // refusal names them and, for a name, the file and line that define it.
 
 #include <cstddef>

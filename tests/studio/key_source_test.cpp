@@ -117,6 +117,19 @@ TEST(KeySource, RewritesOneLiteralInItsWrittenFormAndLeavesEveryOtherByte) {
         {"a count of beats stays a count", 2, time(82 * static_cast<double>(kBeat)), "beats(81)", "beats(82)"},
         {"a count between beats", 2, time((81.0 + 12.0 / 24.0) * kBeat), "beats(81)", "beats(81.5f)"},
         {"a count on a grid step", 2, time((81.0 + 5.0 / 24.0) * kBeat), "beats(81)", "beats(81.208336f)"},
+        // A drag hands over a grid frame's time as the transport has it, in
+        // float seconds, whose rounding grows with the time: the count is
+        // the grid's all the same.
+        {"a dragged whole beat", 2, time(frameTime(82 * seekFramesPerBeat, seekFramesPerSecond)), "beats(81)",
+         "beats(82)"},
+        {"a dragged half beat", 2, time(frameTime(81 * seekFramesPerBeat + 12, seekFramesPerSecond)), "beats(81)",
+         "beats(81.5f)"},
+        {"a dragged grid step", 2, time(frameTime(81 * seekFramesPerBeat + 5, seekFramesPerSecond)), "beats(81)",
+         "beats(81.208336f)"},
+        {"a dragged whole beat late on", 6, time(frameTime(277 * seekFramesPerBeat, seekFramesPerSecond)),
+         "beats(300)", "beats(277)"},
+        {"a dragged half beat late on", 6, time(frameTime(271 * seekFramesPerBeat + 12, seekFramesPerSecond)),
+         "beats(300)", "beats(271.5f)"},
         {"an integer of seconds takes decimals", 0, time(0.02), "{0, 0,", "{0.02f, 0,"},
         {"scientific stays scientific", 1, time(16.0), "1.5e1f", "1.6e1f"},
         {"a negative integer", 1, value(-7.0f), "-5,", "-7,"},
