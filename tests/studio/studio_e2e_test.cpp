@@ -750,30 +750,10 @@ TEST_F(StudioEndToEnd, ADraggedKeyChangesThePictureAndOneLineAndCtrlZGivesTheFil
 
     startStudio({"--size", std::to_string(kEditWidth) + "x" + std::to_string(kEditHeight), "--source", tree});
     if (HasFatalFailure()) return;
-    // Paused at the key's beat (or the one before it), by the keys alone.
-    pressKey(window.id, "--delay 20 " + keysToPauseAtBeatOf(target) + " h");
-    ScreenImage before;
-    ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
-    pressKey(window.id, "h");
-
-    // Pressed on the key's mark, moved down ten pixels in steps, let go,
-    // and H at once: a key right after a drag is heard.
-    runCommand(dragDownCommand(window.id, target, 10) + " && xdotool key h");
-    // Once the picture stands, the studio has taken every step of the drag.
-    ScreenImage after;
-    ASSERT_TRUE(waitForStandingPicture(after));
-    const std::string dragged = readText(schedule);
-    EXPECT_EQ(differingLines(original, dragged), 1) << describe(target) << "; stderr: " << studio.standardError();
-    writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());
-    writePpm(after, (workDir + "/studio-dragged-key.ppm").c_str());
-    EXPECT_FALSE(after.rgb == before.rgb) << "the drag left the picture as it was; see " << workDir;
-
-    // Ctrl+Z: the file byte for byte, and the picture before the drag.
-    pressKey(window.id, "ctrl+z");
-    ScreenImage undone;
-    ASSERT_TRUE(waitForStandingPicture(undone));
-    EXPECT_TRUE(readText(schedule) == original) << "the undone file differs from the original";
-    EXPECT_TRUE(undone.rgb == before.rgb) << "the undone picture is not the one before the drag";
+    KeyDragRun run;
+    std::string failure;
+    ASSERT_TRUE(dragAKeyAndUndo(window.id, target, schedule, 60.0, workDir, run, failure)) << failure;
+    expectOneLineDraggedAndUndone(run, original, target, "see " + workDir + "; stderr: " + studio.standardError());
 
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();

@@ -1,5 +1,7 @@
 #include "support/key_drag.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,7 +9,9 @@
 #include "studio/edit/key_edits.h"
 #include "studio/edit/key_source.h"
 #include "studio/strip/strip_ui.h"
+#include "support/child_process.h"
 #include "support/text_files.h"
+#include "support/window_driving.h"
 #include "timeline/production_clock.h"
 
 DraggableKey findDraggableKey(const std::string& tree, int width, int height) {
@@ -63,6 +67,39 @@ std::string dragDownCommand(unsigned long windowId, const DraggableKey& target, 
                 std::to_string(target.y + pixels * step / kSteps) + " && sleep 0.2";
     }
     return drag + " && xdotool mouseup 1";
+}
+
+bool dragAKeyAndUndo(unsigned long window, const DraggableKey& target, const std::string& schedule,
+                     double standSeconds, const std::string& folder, KeyDragRun& run, std::string& failure) {
+    pressKey(window, "--delay 20 " + keysToPauseAtBeatOf(target) + " h");
+    if (!waitForStandingPicture(window, run.before, standSeconds)) {
+        failure = "the paused picture never stood still";
+        return false;
+    }
+    pressKey(window, "h");
+    runCommand(dragDownCommand(window, target, 10) + " && xdotool key h");
+    if (!waitForStandingPicture(window, run.dragged, standSeconds)) {
+        failure = "the picture after the drag never stood still";
+        return false;
+    }
+    run.draggedText = readText(schedule);
+    writePpm(run.before, (folder + "/studio-before-drag.ppm").c_str());
+    writePpm(run.dragged, (folder + "/studio-dragged-key.ppm").c_str());
+    pressKey(window, "ctrl+z");
+    if (!waitForStandingPicture(window, run.undone, standSeconds)) {
+        failure = "the picture after Ctrl+Z never stood still";
+        return false;
+    }
+    run.undoneText = readText(schedule);
+    return true;
+}
+
+void expectOneLineDraggedAndUndone(const KeyDragRun& run, const std::string& original, const DraggableKey& target,
+                                   const std::string& context) {
+    EXPECT_EQ(differingLines(original, run.draggedText), 1) << describe(target) << "; " << context;
+    EXPECT_FALSE(run.dragged.rgb == run.before.rgb) << "the drag left the picture as it was; " << context;
+    EXPECT_TRUE(run.undoneText == original) << "the undone file differs from the original";
+    EXPECT_TRUE(run.undone.rgb == run.before.rgb) << "the undone picture is not the one before the drag; " << context;
 }
 
 std::string describe(const DraggableKey& target) {

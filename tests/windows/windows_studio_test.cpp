@@ -415,49 +415,31 @@ TEST_F(WindowsStudio, ADraggedKeyChangesThePictureAndOneLineUndoRedoAndARestartK
     const DraggableKey target = findDraggableKey(tree, kWidth, kHeight);
     ASSERT_TRUE(target.found) << "no key on the first lanes to drag";
     const std::vector<std::string> arguments = {"--size", "640x480", "--source", tree};
-    const std::string pause = "--delay 20 " + keysToPauseAtBeatOf(target) + " h";
 
     startStudio(arguments, true);
     if (HasFatalFailure()) return;
-    pressKey(window.id, pause);
-    ScreenImage before;
-    ASSERT_TRUE(waitForStandingPicture(before)) << "the paused picture never stood still";
-    pressKey(window.id, "h");
-
-    // Dragged down ten pixels, let go, and H at once: a key right after a
-    // drag is heard.
-    runCommand(dragDownCommand(window.id, target, 10) + " && xdotool key h");
-    // Once the picture stands, the studio has taken every step of the drag.
-    ScreenImage after;
-    ASSERT_TRUE(waitForStandingPicture(after));
-    const std::string dragged = readText(schedule);
-    EXPECT_EQ(differingLines(original, dragged), 1) << describe(target) << "; stderr: " << studio.standardError();
-    writePpm(before, (workDir + "/studio-before-drag.ppm").c_str());
-    writePpm(after, (workDir + "/studio-dragged-key.ppm").c_str());
-    EXPECT_FALSE(after.rgb == before.rgb) << "the drag left the picture as it was; see " << workDir;
-
-    pressKey(window.id, "ctrl+z");
-    ScreenImage undone;
-    ASSERT_TRUE(waitForStandingPicture(undone));
-    EXPECT_TRUE(readText(schedule) == original) << "the undone file differs from the original";
-    EXPECT_TRUE(undone.rgb == before.rgb) << "the undone picture is not the one before the drag";
+    KeyDragRun run;
+    std::string failure;
+    ASSERT_TRUE(dragAKeyAndUndo(window.id, target, schedule, 120.0, workDir, run, failure)) << failure;
+    expectOneLineDraggedAndUndone(run, original, target, "see " + workDir + "; stderr: " + studio.standardError());
 
     pressKey(window.id, "ctrl+y");
     ScreenImage redone;
     ASSERT_TRUE(waitForStandingPicture(redone));
-    EXPECT_TRUE(readText(schedule) == dragged) << "the redone file is not the dragged one";
-    EXPECT_TRUE(redone.rgb == after.rgb) << "the redone picture is not the dragged one";
+    EXPECT_TRUE(readText(schedule) == run.draggedText) << "the redone file is not the dragged one";
+    EXPECT_TRUE(redone.rgb == run.dragged.rgb) << "the redone picture is not the dragged one";
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 
     // Started anew on the same tree: the keys as the file holds them.
     startStudio(arguments, true);
     if (HasFatalFailure()) return;
-    pressKey(window.id, pause);
+    pressKey(window.id, "--delay 20 " + keysToPauseAtBeatOf(target) + " h");
     ScreenImage restarted;
     ASSERT_TRUE(waitForStandingPicture(restarted));
     writePpm(restarted, (workDir + "/studio-restarted.ppm").c_str());
-    EXPECT_TRUE(restarted.rgb == after.rgb) << "the restarted studio does not show the dragged key; see " << workDir;
+    EXPECT_TRUE(restarted.rgb == run.dragged.rgb)
+        << "the restarted studio does not show the dragged key; see " << workDir;
     pressKey(window.id, "Escape");
     EXPECT_EQ(studio.waitForExit(60.0), 0) << studio.standardError();
 }
