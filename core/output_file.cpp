@@ -179,38 +179,34 @@ bool writeStandardOutput(const char* bytes, size_t size, std::string& error) {
     return written;
 }
 
-// Makes a file of a name of its own beside `target`, so that two writers at
-// once never write into each other's file and the rename stays on one file
-// system: its descriptor and name, or -1 with the reason in `failure`.
-int makeTemporary(const std::string& target, std::string& temporary, int& failure) {
+// Makes a file of a name of its own beside the target, so that two writers
+// at once never write into each other's file and the rename stays on one
+// file system: its descriptor and name, or -1 with the message for `path`
+// in `error`.
+int makeTemporary(const std::string& path, const Target& target, std::string& temporary, std::string& error) {
     std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    int failure = EEXIST;
+    for (int attempt = 0; attempt < 100 && failure == EEXIST; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(random()));
-        temporary = target + suffix;
+        temporary = target.path + suffix;
         int file;
         do {
             file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary | kNoInheritance, 0666);
         } while (file < 0 && errno == EINTR);
         if (file >= 0) return file;
-        if (errno != EEXIST) {
-            failure = errno;
-            return -1;
-        }
+        failure = errno;
     }
-    failure = EEXIST;
+    error = cannotWrite(path, target, reasonOf(failure));
     return -1;
 }
 
 bool replaceFile(const std::string& path, const Target& target, const char* bytes, size_t size,
                  std::string& error) {
     std::string temporary;
+    const int file = makeTemporary(path, target, temporary, error);
+    if (file < 0) return false;
     int failure = 0;
-    const int file = makeTemporary(target.path, temporary, failure);
-    if (file < 0) {
-        error = cannotWrite(path, target, reasonOf(failure));
-        return false;
-    }
     bool written = writeAll(file, bytes, size, failure);
 #ifndef _WIN32
     // The replacement keeps what the file allowed, not what the umask says.
@@ -337,12 +333,8 @@ bool canWriteFile(const std::string& path, std::string& error) {
     }
     if (target.kind == TargetKind::other) return true;
     std::string temporary;
-    int failure = 0;
-    const int file = makeTemporary(target.path, temporary, failure);
-    if (file < 0) {
-        error = cannotWrite(path, target, reasonOf(failure));
-        return false;
-    }
+    const int file = makeTemporary(path, target, temporary, error);
+    if (file < 0) return false;
     close(file);
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);

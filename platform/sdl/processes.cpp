@@ -45,12 +45,6 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               std::string& output) {
-    bool timedOut = false;
-    return runProgram(arguments, environment, output, -1, timedOut);
-}
-
-int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                std::string& output, int timeLimitMilliseconds, bool& timedOut) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();

@@ -52,12 +52,6 @@ std::string environmentBlock(const std::vector<std::string>& added) {
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               std::string& output) {
-    bool timedOut = false;
-    return runProgram(arguments, environment, output, -1, timedOut);
-}
-
-int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                std::string& output, int timeLimitMilliseconds, bool& timedOut) {
     const ULONGLONG start = GetTickCount64();
     timedOut = false;

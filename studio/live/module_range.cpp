@@ -1,5 +1,6 @@
 #include "studio/live/module_range.h"
 
+#include <signal.h>
 #include <ucontext.h>
 
 #include <algorithm>
@@ -70,4 +71,16 @@ uintptr_t interruptedSp(void* signalContext) {
     (void)uc;
     return 0;
 #endif
+}
+
+const char* faultSignalName(int number) {
+    switch (number) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGILL: return "SIGILL";
+        case SIGTRAP: return "SIGTRAP";
+        case SIGABRT: return "SIGABRT";
+        case SIGFPE: return "SIGFPE";
+        default: return "signal";
+    }
 }

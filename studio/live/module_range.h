@@ -23,3 +23,7 @@ bool findModuleRange(const void* address, ModuleRange& range);
 // processor this does not know).
 uintptr_t interruptedPc(void* signalContext);
 uintptr_t interruptedSp(void* signalContext);
+
+// The name of a fault's signal as a report writes it ("SIGSEGV"), or
+// "signal" for one that is no fault.
+const char* faultSignalName(int number);

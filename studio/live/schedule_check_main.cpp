@@ -156,23 +156,11 @@ void addPlace(Line& line, uintptr_t pc) {
     }
 }
 
-const char* signalName(int number) {
-    switch (number) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGILL: return "SIGILL";
-        case SIGTRAP: return "SIGTRAP";
-        case SIGABRT: return "SIGABRT";
-        case SIGFPE: return "SIGFPE";
-        default: return "signal";
-    }
-}
-
 void onFault(int number, siginfo_t* info, void* context) {
     Line line;
     begin(line, "fault");
     line.add("\tsignal=");
-    line.add(signalName(number));
+    line.add(faultSignalName(number));
     if (number == SIGSEGV) {
         // A fault at the edge of the stack, or past it, is the stack running
         // out; the handler runs on a stack of its own.

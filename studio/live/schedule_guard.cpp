@@ -103,18 +103,6 @@ void onSignal(int number, siginfo_t* info, void* context) {
     }
 }
 
-const char* signalName(int number) {
-    switch (number) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGILL: return "SIGILL";
-        case SIGTRAP: return "SIGTRAP";
-        case SIGFPE: return "SIGFPE";
-        case kWatchdogSignal: return "";
-        default: return "signal";
-    }
-}
-
 void trip(ScheduleGuard::State& state, std::string signal, std::string what, uint64_t offset) {
     state.tripped = true;
     state.fault.signal = std::move(signal);
@@ -151,7 +139,9 @@ bool runGuarded(ScheduleGuard::State& state, const Timeline& timeline, float tim
         sigemptyset(&handled);
         sigaddset(&handled, state.signal);
         pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
-        trip(state, signalName(state.signal), std::string(), state.pc - state.range.base);
+        // The watchdog's signal is no fault: the report says the time ran out.
+        const char* signal = state.signal == kWatchdogSignal ? "" : faultSignalName(state.signal);
+        trip(state, signal, std::string(), state.pc - state.range.base);
         return false;
     }
     state.calls.fetch_add(1);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/screen_size.h"
+#include "gl/render_targets.h"
 
 PreviewPicture::PreviewPicture(GLProcLookup lookup) { load(lookup); }
 
@@ -17,16 +18,12 @@ void PreviewPicture::releaseImage() {
 void PreviewPicture::makeImage() {
     releaseImage();
     if (divisor_ <= 1) return;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // An 8-bit image the size given, nearest filtered, as its own target.
+    RenderTarget target;
+    createFramebuffer(*this, target, width_, height_);
+    createColourTexture(*this, texture_, GL_RGBA8, GL_COLOR_ATTACHMENT0, width_, height_, 0, 0);
+    unbindFramebuffer(*this);
+    framebuffer_ = target.framebuffer;
 }
 
 bool PreviewPicture::use(Demo& demo, int divisor, int windowWidth, int windowHeight) {

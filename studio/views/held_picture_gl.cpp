@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "gl/render_targets.h"
+
 HeldPicture::HeldPicture(GLProcLookup lookup) {
     load(lookup);
 }
@@ -11,16 +13,12 @@ void HeldPicture::resize(int width, int height) {
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
     width_ = width;
     height_ = height;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // An 8-bit image the size given, nearest filtered, as its own target.
+    RenderTarget target;
+    createFramebuffer(*this, target, width, height);
+    createColourTexture(*this, texture_, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height, 0, 0);
+    unbindFramebuffer(*this);
+    framebuffer_ = target.framebuffer;
 }
 
 void HeldPicture::blit(GLuint from, GLuint to) {
